@@ -1,0 +1,3 @@
+#include "platform/Exception.h"
+
+Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
