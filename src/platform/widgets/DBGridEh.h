@@ -20,7 +20,6 @@ class QPainter;
 class TDBGridEh;
 class TDBGridEhModel;
 class TDBGridEhHeader;
-class TDBGridEhIndicator;
 class TDBGridEhFooter;
 
 enum TGridOption : unsigned {
@@ -158,6 +157,8 @@ private:
 // TDBGridEh::DefaultDrawColumnCell to draw the text with those settings.
 struct TGridDrawCell
 {
+    explicit TGridDrawCell(const TDBGridEh *grid = nullptr) : FGrid(grid) {}
+
     QPainter *Painter = nullptr;
     QRect Rect;
     int DataCol = 0;   // index of the column
@@ -174,9 +175,7 @@ struct TGridDrawCell
     bool HasField(const QString &fieldName) const;
 
 private:
-    friend class TDBGridEh;
-    friend class TDBGridEhDelegate;
-    const TDBGridEh *FGrid = nullptr;
+    const TDBGridEh *FGrid;
 };
 
 struct TGridLineColors
@@ -277,6 +276,8 @@ public:
     int RowCount() const;
     // Data rows that fit fully into the grid's present size.
     int VisibleRowCount() const;
+    // Height of the title row, from the title font.
+    int TitleHeight() const;
     int DefaultRowHeight() const;
     void SetDefaultRowHeight(int height);
 
@@ -294,6 +295,11 @@ public:
 
     // Internal: the sum shown by a column's footer (NaN when none).
     double FooterValue(int column) const;
+    // Internal: a column's setters report here; `layout` when its field, width
+    // or footer sum changed.
+    void ColumnChanged(TColumnEh *column, bool layout);
+    // Internal: sets a column's marker and keeps the marked list in step.
+    void SortMarkerChanged(TColumnEh *column, TSortMarker marker);
 
 Q_SIGNALS:
     void DataSourceChanged();
@@ -311,30 +317,18 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    friend class TColumnEh;
-    friend class TDBGridEhModel;
-    friend class TDBGridEhDelegate;
-    friend class TDBGridEhHeader;
-    friend class TDBGridEhIndicator;
-    friend class TDBGridEhFooter;
-
     void DataSetBindingChanged();
     void ResetRows();
     void SyncFromDataSet();
     void ColumnsChanged();
-    void ColumnChanged(TColumnEh *column, bool layout);
     void ApplyColumnWidths();
     // A column's width on screen: its own width, widened to show its footer text whole.
     int ShownWidth(int column) const;
     void RecalcFooters();
     void TitleClicked(int column, Qt::KeyboardModifiers modifiers);
-    void SortMarkerChanged(TColumnEh *column, TSortMarker marker);
     void ApplyOptions();
     int FooterHeight() const;
-    int TitleHeight() const;
     void LayoutGeometry();
-    void PaintCell(QPainter *painter, const QRect &rect, int row, int column);
-    int FieldIndexOf(int column) const;
 
     QPointer<TDataSource> FDataSource;
     QPointer<TDataSet> FBoundDataSet;
@@ -344,12 +338,10 @@ private:
     TDBGridEhHeader *FHeader;
     TDBGridEhFooter *FFooter;
     std::vector<std::unique_ptr<TColumnEh>> FColumns;
-    QVector<int> FFieldIndexes;    // per column, -1 when the field is missing
-    QVector<double> FFooterValues; // per column, NaN without a sum
     QVector<TColumnEh *> FSortMarked;
     TColumnDefValues FColumnDefValues;
     int FSelectedIndex = -1;
-    int FSyncing = 0;
+    bool FSyncing = false;
     bool FPlacingFooter = false;
     bool FWideningColumns = false;
     bool FGeometryAgain = false;
