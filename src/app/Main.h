@@ -9,14 +9,12 @@
 #include "platform/widgets/DBGridEh.h"
 #include "sidepanel/Classes.FrameBar.h"
 
-#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class QApplication;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -43,12 +41,6 @@ class TFCashTypeFilterFrame;
 // The page index of the main window. A value outside jpIncomes..jpDiagrams
 // (jpNone) means that no page is selected.
 enum TJournalPage : int { jpNone = -1, jpIncomes = 0, jpExpenses = 1, jpTransfers = 2, jpReports = 3, jpDiagrams = 4 };
-
-// Fusion with the program's colours and font, for the whole application.
-void ApplyProgramLook(QApplication &application);
-// The window font: Tahoma, else DejaVu Sans Condensed, 8 points; the designed
-// widths of the window are meant for a font that narrow.
-QFont ProgramFont();
 
 // The text of a sort marker in a sort expression: "", "DESC" or "ASC".
 QString SortDirect(TSortMarker marker);
@@ -118,10 +110,6 @@ public:
     void GridSortMarkingChanged(TDBGridEh &grid);
     void lbReportsListClick();
     void ExpensesCompareDiagramParam1Select();
-    // Starts the first desktop calculator found on PATH; raises Exception with
-    // the system's text when there is none or it cannot be started.
-    void RunCalculator();
-    static QStringList CalculatorPrograms();
 
     // Side panel (Main.SidePanel.cpp).
     void FrameHeightChange(QWidget *sender, int height);
@@ -152,12 +140,58 @@ public:
     ITallysetCustomReportPtr FRepMain;
     ITallysetCustomReportPtr FRepIncomes;
     ITallysetCustomReportPtr FRepExpenses;
-    TFLinksFrame *FLinksFrame = nullptr;
-    TFSmartDiagramm *FSmartDiagrammFrame = nullptr;
-    TFNotesFrame *FNotesFrame = nullptr;
-    TFCashTypeFilterFrame *FCashTypeFilterFrame = nullptr;
     std::unique_ptr<TDiagramManager> FDiagramManager;
     std::unique_ptr<TTimeExecutor> FSmartDiagrammTimer;
+
+    // Designed sizes of the reports page's lower panel and its incomes grid.
+    static constexpr int c_SecondReportsHeight = 197;
+    static constexpr int c_IncomesReportWidth = 329;
+    // The lower panel's height and the incomes grid's width as the page has
+    // them, or as restored while the page has not been laid out yet.
+    int SecondReportsHeight() const;
+    int IncomesReportWidth() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // AppSettings, or a disabled store when the program has none.
+    static ISettingsManager &Settings();
+
+    void BuildForm();
+    void BuildTopBar(QWidget *parent);
+    void BuildJournalGrids();
+    void BuildReportsPage();
+    void BuildDiagramsPage();
+    void BuildActions();
+    void FormCreate();
+    void FormClose();
+
+    ITallysetJournalPtr CreateJournalAndBind(TJournalClass journalClass, TDataSource *dataSource);
+    ITallysetCustomReportPtr CreateReportAndBind(TReportClass reportClass, TDataSource *dataSource);
+    // Without a file at `path`, asks whether to make an empty database there and
+    // makes it on Yes (raises the creation's error). Never touches anything that is
+    // already at the path, openable or not.
+    void OfferNewDatabase(const QString &path);
+    void CashTypesChanged();
+    void PostAction(int code);
+    void pcJournalsChange(int index);
+    void ShowNoPage();
+    void LeaveNoPage();
+    void ApplyReportsLayout();
+
+    // Side panel (Main.SidePanel.cpp): its frames and the chart's executor, the
+    // cash-type filter's fill, freeing and saving on close, and each page's
+    // items and links.
+    void CreateSidePanel();
+    void CreateSmartDiagramTimer();
+    void FillCashTypeFilter(TDataSet *cashTypes);
+    void FreeSidePanelFrames();
+    void SaveSidePanel();
+    void SaveNotes();
+    void SidePanelPageChange(int page);
+    void DrawSmartDiagram(const TSmartDiagramRequest &request);
 
     // Components, named as in the window's layout.
     TZarnImgContainer *ZarnImgContainer1 = nullptr;
@@ -217,55 +251,11 @@ public:
     TDataSource *dsIncomesReport = nullptr;
     TDataSource *dsExpensesReport = nullptr;
 
-    // Designed sizes of the reports page's lower panel and its incomes grid.
-    static constexpr int c_SecondReportsHeight = 197;
-    static constexpr int c_IncomesReportWidth = 329;
-    // The lower panel's height and the incomes grid's width as the page has
-    // them, or as restored while the page has not been laid out yet.
-    int SecondReportsHeight() const;
-    int IncomesReportWidth() const;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    // AppSettings, or a disabled store when the program has none.
-    static ISettingsManager &Settings();
-
-    void BuildForm();
-    void BuildTopBar(QWidget *parent);
-    void BuildJournalGrids();
-    void BuildReportsPage();
-    void BuildDiagramsPage();
-    void BuildActions();
-    void FormCreate();
-    void FormClose();
-
-    ITallysetJournalPtr CreateJournalAndBind(TJournalClass journalClass, TDataSource *dataSource);
-    ITallysetCustomReportPtr CreateReportAndBind(TReportClass reportClass, TDataSource *dataSource);
-    // Without a file at `path`, asks whether to make an empty database there and
-    // makes it on Yes (raises the creation's error). Never touches anything that is
-    // already at the path, openable or not.
-    void OfferNewDatabase(const QString &path);
-    void CashTypesChanged();
-    void PostAction(int code);
-    void pcJournalsChange(int index);
-    void ShowNoPage();
-    void LeaveNoPage();
-    void ApplyReportsLayout();
-
-    // Side panel (Main.SidePanel.cpp): its frames and the chart's executor, the
-    // cash-type filter's fill, freeing and saving on close, and each page's
-    // items and links.
-    void CreateSidePanel();
-    void CreateSmartDiagramTimer();
-    void FillCashTypeFilter(TDataSet *cashTypes);
-    void FreeSidePanelFrames();
-    void SaveSidePanel();
-    void SaveNotes();
-    void SidePanelPageChange(int page);
-    void DrawSmartDiagram(const TSmartDiagramRequest &request);
+    // The side panel's frames; the close frees the links and chart frames.
+    TFLinksFrame *FLinksFrame = nullptr;
+    TFSmartDiagramm *FSmartDiagrammFrame = nullptr;
+    TFNotesFrame *FNotesFrame = nullptr;
+    TFCashTypeFilterFrame *FCashTypeFilterFrame = nullptr;
 
     TMessageMap *FMessages = nullptr;
     QWidget *FNoPage = nullptr; // the blank page shown while no page is selected

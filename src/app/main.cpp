@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/ProgramLook.h"
 #include "app/Settings.h"
 #include "controls/DesignUtils.h"
 #include "platform/DateTime.h"

@@ -8,6 +8,7 @@
 #include "platform/widgets/Chart.h"
 #include "platform/widgets/DBGridEh.h"
 #include "support/RecordingDialogHook.h"
+#include "support/ui/MainParts.h"
 #include "support/ui/MainWindowEnv.h"
 
 #include <QComboBox>
@@ -45,13 +46,16 @@ protected:
     {
         Window->SetJournalPage(jpDiagrams);
         QVector<int> counts;
-        for (int i = 0; i < Window->lbReportsList->count(); ++i) {
-            ClickEntry(Window->lbReportsList, i);
-            Window->DiagramChart->Flush();
-            counts << (i < 3 ? Window->Series1->Count() : Window->Series2->Count());
+        for (int i = 0; i < Ui().lbReportsList->count(); ++i) {
+            ClickEntry(Ui().lbReportsList, i);
+            Ui().DiagramChart->Flush();
+            counts << (i < 3 ? Ui().Series1->Count() : Ui().Series2->Count());
         }
         return counts;
     }
+
+    // The window's components, looked up afresh.
+    TMainParts Ui() const { return TMainParts(*Window); }
 
     TRecordedDialogs Dialogs;
     TMainWindowEnv Env;
@@ -66,8 +70,8 @@ TEST_F(MainPagesTest, AnEmptyDatabaseLeavesEveryPageUsableAndEveryChartEmpty)
     EXPECT_EQ(Data(Window->FRepIncomes)->RecordCount(), 0);
     EXPECT_EQ(Data(Window->FRepExpenses)->RecordCount(), 0);
     EXPECT_EQ(DrawEveryChart(), (QVector<int>{0, 0, 0, 0}));
-    EXPECT_EQ(Window->cbParam1->count(), 0);
-    EXPECT_TRUE(Window->pnParams->isVisible());
+    EXPECT_EQ(Ui().cbParam1->count(), 0);
+    EXPECT_TRUE(Ui().pnParams->isVisible());
     RunEventLoop(50);
     EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
 }
@@ -106,19 +110,19 @@ TEST_F(MainPagesTest, OneExpenseTypeWithAFiveHundredCharacterName)
 
     // Untagged expenses make one point with an empty label in the by-tag chart.
     EXPECT_EQ(DrawEveryChart(), (QVector<int>{0, 1, 1, 2}));
-    ClickEntry(Window->lbReportsList, 1);
-    Window->DiagramChart->Flush();
-    EXPECT_EQ(Window->Series1->Label(0), longName);
-    EXPECT_DOUBLE_EQ(Window->Series1->Value(0), 100);
-    ClickEntry(Window->lbReportsList, 3);
-    ASSERT_EQ(Window->cbParam1->count(), 1);
-    EXPECT_EQ(Window->cbParam1->itemText(0), longName);
+    ClickEntry(Ui().lbReportsList, 1);
+    Ui().DiagramChart->Flush();
+    EXPECT_EQ(Ui().Series1->Label(0), longName);
+    EXPECT_DOUBLE_EQ(Ui().Series1->Value(0), 100);
+    ClickEntry(Ui().lbReportsList, 3);
+    ASSERT_EQ(Ui().cbParam1->count(), 1);
+    EXPECT_EQ(Ui().cbParam1->itemText(0), longName);
 
     Window->SetJournalPage(jpReports);
     TDataSet *expenses = Data(Window->FRepExpenses);
     ASSERT_EQ(expenses->RecordCount(), 1);
     EXPECT_EQ(expenses->FieldByName("Name")->AsString(), longName);
-    EXPECT_EQ(Window->dbgExpensesReport->Columns(1)->FooterText(), QStringLiteral("100.00"));
+    EXPECT_EQ(Ui().dbgExpensesReport->Columns(1)->FooterText(), QStringLiteral("100.00"));
     EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
 }
 
@@ -138,7 +142,7 @@ TEST_F(MainPagesTest, AnExpenseAddedOnTheExpensesPageShowsInTheReportsAtOnce)
     };
 
     Window->SetJournalPage(jpExpenses);
-    ASSERT_TRUE(Window->acJournalAdd->Execute());
+    ASSERT_TRUE(Ui().acJournalAdd->Execute());
     ProcessPosted();
 
     TDataSet *expenses = Data(Window->FRepExpenses);
@@ -149,7 +153,7 @@ TEST_F(MainPagesTest, AnExpenseAddedOnTheExpensesPageShowsInTheReportsAtOnce)
     ASSERT_EQ(balances->RecordCount(), 1);
     balances->First();
     EXPECT_DOUBLE_EQ(balances->FieldByName("credit")->AsFloat(), 40.35);
-    EXPECT_EQ(Window->dbgReportMain->FindColumn("credit")->FooterText(), QStringLiteral("40.35"));
+    EXPECT_EQ(Ui().dbgReportMain->FindColumn("credit")->FooterText(), QStringLiteral("40.35"));
     EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
 }
 

@@ -2,11 +2,13 @@
 // saved under <build>/screenshots/ for a look by eye; the checks catch texts
 // that do not fit their controls and pages left without content.
 #include "app/Main.h"
+#include "app/ProgramLook.h"
 #include "controls/ZarnLib.Components.ZarnImgButton.h"
 #include "platform/widgets/Chart.h"
 #include "platform/widgets/DBGridEh.h"
 #include "platform/widgets/DateEdit.h"
 #include "support/RecordingDialogHook.h"
+#include "support/ui/MainParts.h"
 #include "support/ui/MainWindowEnv.h"
 
 #include "DemoData.h"
@@ -55,9 +57,12 @@ protected:
 
     void DiagramChartFlush()
     {
-        Window->DiagramChart->Flush();
+        Ui().DiagramChart->Flush();
         RunEventLoop(50);
     }
+
+    // The window's components, looked up afresh.
+    TMainParts Ui() const { return TMainParts(*Window); }
 
     TRecordedDialogs Dialogs;
     TMainWindowEnv Env;
@@ -86,8 +91,8 @@ TEST_F(MainScreenshots, EveryPageOfADemoYear)
     Window->resize(1100, 640);
 
     // Texts of the top strip fit their controls.
-    for (QWidget *w : std::initializer_list<QWidget *>{Window->sLabel1, Window->chbPlannedInclude, Window->deBDate,
-                                                       Window->deEdate})
+    for (QWidget *w : std::initializer_list<QWidget *>{Ui().sLabel1, Ui().chbPlannedInclude, Ui().deBDate,
+                                                       Ui().deEdate})
         EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
 
     const struct
@@ -100,7 +105,7 @@ TEST_F(MainScreenshots, EveryPageOfADemoYear)
         Window->SetJournalPage(page.Page);
         const QImage image = Save(QString::fromLatin1(page.Name));
         // Every footer total fits its column whole.
-        for (TDBGridEh *grid : Window->pcJournals->currentWidget()->findChildren<TDBGridEh *>()) {
+        for (TDBGridEh *grid : Ui().pcJournals->currentWidget()->findChildren<TDBGridEh *>()) {
             for (int i = 0; i < grid->ColumnCount(); ++i) {
                 const QString total = grid->Columns(i)->FooterText();
                 if (grid->FooterRowCount() > 0 && !total.isEmpty())
@@ -109,18 +114,18 @@ TEST_F(MainScreenshots, EveryPageOfADemoYear)
             }
         }
         ASSERT_FALSE(image.isNull());
-        const QWidget *shown = Window->pcJournals->currentWidget();
+        const QWidget *shown = Ui().pcJournals->currentWidget();
         const QRect area(shown->mapTo(Window.get(), QPoint(0, 0)), shown->size());
         EXPECT_GT(ColourCount(image, area), 20) << page.Name;
     }
 
-    for (int row = 1; row < Window->lbReportsList->count(); ++row) {
-        Window->lbReportsList->setCurrentRow(row);
+    for (int row = 1; row < Ui().lbReportsList->count(); ++row) {
+        Ui().lbReportsList->setCurrentRow(row);
         Window->lbReportsListClick();
         const QImage image = Save(QStringLiteral("main_diagram_%1").arg(row));
         EXPECT_FALSE(image.isNull());
         if (row == 3)
-            EXPECT_GE(Window->cbParam1->width(), Window->cbParam1->sizeHint().width());
+            EXPECT_GE(Ui().cbParam1->width(), Ui().cbParam1->sizeHint().width());
     }
     EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
 }

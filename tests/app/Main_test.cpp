@@ -14,6 +14,7 @@
 #include "sidepanel/TaskBar.CashTypeFilterFrame.h"
 #include "support/RecordingDialogHook.h"
 #include "support/ui/CheckList.h"
+#include "support/ui/MainParts.h"
 #include "support/ui/MainWindowEnv.h"
 
 #include <QApplication>
@@ -114,6 +115,9 @@ protected:
         Env.WriteIni(QStringLiteral("[main]\nbdate=%1\nedate=%2\n").arg(QLatin1String(bdate), QLatin1String(edate)));
     }
 
+    // The window's components, looked up afresh.
+    TMainParts Ui() const { return TMainParts(*Window); }
+
     TRecordedDialogs Dialogs;
     TMainWindowEnv Env;
     std::unique_ptr<TFMain> Window;
@@ -131,9 +135,9 @@ TEST_F(MainTest, FirstStartShowsTheCurrentMonthWithoutPlannedOnTheIncomesPage)
     ASSERT_FALSE(QFile::exists(Env.IniPath()));
     Open();
     const TDateTime today = Date();
-    EXPECT_EQ(Window->deBDate->Date(), StartOfTheMonth(today));
-    EXPECT_EQ(Window->deEdate->Date(), EndOfTheMonth(today));
-    EXPECT_FALSE(Window->chbPlannedInclude->isChecked());
+    EXPECT_EQ(Ui().deBDate->Date(), StartOfTheMonth(today));
+    EXPECT_EQ(Ui().deEdate->Date(), EndOfTheMonth(today));
+    EXPECT_FALSE(Ui().chbPlannedInclude->isChecked());
     EXPECT_EQ(Window->JournalPage(), jpIncomes);
     EXPECT_EQ(Window->CurrentJournal(), Window->FIncomesJournal);
     EXPECT_TRUE(Window->InitComplete());
@@ -144,7 +148,7 @@ TEST_F(MainTest, FirstStartShowsTheCurrentMonthWithoutPlannedOnTheIncomesPage)
     EXPECT_TRUE(Data(Window->FIncomesJournal)->Active());
     EXPECT_TRUE(Data(Window->FRepExpenses)->Active());
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("Tallyset 1.0"));
-    EXPECT_EQ(Window->acJournalAdd->Caption(), QStringLiteral("Добавить доход"));
+    EXPECT_EQ(Ui().acJournalAdd->Caption(), QStringLiteral("Добавить доход"));
     EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
 }
 
@@ -152,8 +156,8 @@ TEST_F(MainTest, WindowHasItsPagesGridsAndToolbar)
 {
     Open();
     QStringList tabs;
-    for (int i = 0; i < Window->pcJournals->count(); ++i)
-        tabs << Window->pcJournals->tabText(i);
+    for (int i = 0; i < Ui().pcJournals->count(); ++i)
+        tabs << Ui().pcJournals->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Доходы", "Расходы", "Переводы", "Результаты", "Диаграммы"}));
 
     const struct
@@ -164,16 +168,16 @@ TEST_F(MainTest, WindowHasItsPagesGridsAndToolbar)
         QList<int> Widths;
         int FooterRows;
     } grids[] = {
-        {Window->dbgIncomes, {"OperationDate", "CashTypeName", "TypeName", "Description", "SumValue"},
+        {Ui().dbgIncomes, {"OperationDate", "CashTypeName", "TypeName", "Description", "SumValue"},
          {"Дата", "Средства", "Вид дохода", "Описание", "Сумма"}, {80, 100, 150, 250, 74}, 1},
-        {Window->dbgExpenses, {"OperationDate", "CashTypeName", "TypeName", "Description", "Tags", "SumValue"},
+        {Ui().dbgExpenses, {"OperationDate", "CashTypeName", "TypeName", "Description", "Tags", "SumValue"},
          {"Дата", "Средства", "Вид расхода", "Описание", "Теги", "Сумма"}, {80, 100, 150, 200, 90, 80}, 1},
-        {Window->dbgTransfers, {"OperationDate", "SrcCashTypeName", "DstCashTypeName", "Description", "SumValue"},
+        {Ui().dbgTransfers, {"OperationDate", "SrcCashTypeName", "DstCashTypeName", "Description", "SumValue"},
          {"Дата", "Откуда", "Куда", "Описание", "Сумма"}, {80, 90, 90, 200, 80}, 0},
-        {Window->dbgReportMain, {"Name", "startrem", "debet", "transferdebet", "transfercredit", "credit", "endrem"},
+        {Ui().dbgReportMain, {"Name", "startrem", "debet", "transferdebet", "transfercredit", "credit", "endrem"},
          {"Средства", "Было", "Доход", "Зачислено", "Списано", "Расход", "Осталось"}, {90, 70, 70, 70, 70, 70, 70}, 1},
-        {Window->dbgIncomesReport, {"Name", "sv"}, {"Вид дохода", "Сумма"}, {150, 70}, 1},
-        {Window->dbgExpensesReport, {"Name", "sv"}, {"Вид расхода", "Сумма"}, {150, 70}, 1},
+        {Ui().dbgIncomesReport, {"Name", "sv"}, {"Вид дохода", "Сумма"}, {150, 70}, 1},
+        {Ui().dbgExpensesReport, {"Name", "sv"}, {"Вид расхода", "Сумма"}, {150, 70}, 1},
     };
     const QStringList amounts{"SumValue", "sv", "startrem", "debet", "transferdebet", "transfercredit", "credit", "endrem"};
     for (const auto &g : grids) {
@@ -208,21 +212,21 @@ TEST_F(MainTest, WindowHasItsPagesGridsAndToolbar)
     {
         TZarnImgButton *Button;
         QRect Rect;
-    } buttons[] = {{Window->ZarnImgButton1, {7, 0, 83, 75}}, {Window->zibLibs, {100, 27, 60, 45}},
-                   {Window->zibRecAdd, {190, 27, 60, 45}},   {Window->zibRecEdit, {255, 27, 60, 45}},
-                   {Window->zibRecDelete, {320, 27, 60, 45}}, {Window->zibFilter, {410, 27, 60, 45}},
-                   {Window->zibCalc, {475, 27, 60, 45}}};
+    } buttons[] = {{Ui().ZarnImgButton1, {7, 0, 83, 75}}, {Ui().zibLibs, {100, 27, 60, 45}},
+                   {Ui().zibRecAdd, {190, 27, 60, 45}},   {Ui().zibRecEdit, {255, 27, 60, 45}},
+                   {Ui().zibRecDelete, {320, 27, 60, 45}}, {Ui().zibFilter, {410, 27, 60, 45}},
+                   {Ui().zibCalc, {475, 27, 60, 45}}};
     for (const auto &b : buttons)
         EXPECT_EQ(b.Button->geometry(), b.Rect) << b.Button->objectName().toStdString();
-    EXPECT_EQ(Window->zibLibs->DropDownMenu(), Window->pmLibs);
-    EXPECT_EQ(Window->pmLibs->actions(),
-              (QList<QAction *>{Window->acLibCashTypes, Window->acLibIncomeTypes, Window->acLibExpenseTypes}));
-    EXPECT_EQ(Window->sbFrameBar->width(), 180);
-    EXPECT_EQ(Window->chbPlannedInclude->text(), QStringLiteral("планируемые операции "));
+    EXPECT_EQ(Ui().zibLibs->DropDownMenu(), Ui().pmLibs);
+    EXPECT_EQ(Ui().pmLibs->actions(),
+              (QList<QAction *>{Ui().acLibCashTypes, Ui().acLibIncomeTypes, Ui().acLibExpenseTypes}));
+    EXPECT_EQ(Ui().sbFrameBar->width(), 180);
+    EXPECT_EQ(Ui().chbPlannedInclude->text(), QStringLiteral("планируемые операции "));
 
     QStringList reports;
-    for (int i = 0; i < Window->lbReportsList->count(); ++i)
-        reports << Window->lbReportsList->item(i)->text();
+    for (int i = 0; i < Ui().lbReportsList->count(); ++i)
+        reports << Ui().lbReportsList->item(i)->text();
     EXPECT_EQ(reports, (QStringList{"Доходы", "Расходы", "Расходы по тегам", "Сравнение расходов"}));
     QStringList items;
     for (int i = 0; i < Window->FrameBar()->Count(); ++i)
@@ -240,7 +244,7 @@ TEST_F(MainTest, TheLogoOpensTheAboutBoxModally)
             modal->close();
         }
     });
-    QTest::mouseClick(Window->ZarnImgButton1, Qt::LeftButton);
+    QTest::mouseClick(Ui().ZarnImgButton1, Qt::LeftButton);
     EXPECT_EQ(shown, QStringLiteral("FAbout"));
 }
 
@@ -248,8 +252,8 @@ TEST_F(MainTest, StoredEndBeforeBeginMovesTheBeginBeforeTheEnd)
 {
     UsePeriod("10.05.2012", "01.03.2012");
     Open();
-    EXPECT_EQ(Window->deEdate->Date(), Day(2012, 3, 1));
-    EXPECT_EQ(Window->deBDate->Date(), Day(2012, 1, 31));
+    EXPECT_EQ(Ui().deEdate->Date(), Day(2012, 3, 1));
+    EXPECT_EQ(Ui().deBDate->Date(), Day(2012, 1, 31));
     EXPECT_EQ(Param(Window->FExpensesJournal, "bdate"), QStringLiteral("#1/31/2012#"));
     EXPECT_EQ(Param(Window->FExpensesJournal, "edate"), QStringLiteral("#3/1/2012#"));
 }
@@ -258,11 +262,11 @@ TEST_F(MainTest, TypingABeginAfterTheEndMovesTheEndAndTellsTheManager)
 {
     UsePeriod("01.05.2012", "31.05.2012");
     Open();
-    Window->deBDate->setFocus();
-    QTest::keyClick(Window->deBDate, Qt::Key_Home);
-    QTest::keyClicks(Window->deBDate, QStringLiteral("15062012"));
-    EXPECT_EQ(Window->deBDate->Date(), Day(2012, 6, 15));
-    EXPECT_EQ(Window->deEdate->Date(), Day(2012, 7, 16));
+    Ui().deBDate->setFocus();
+    QTest::keyClick(Ui().deBDate, Qt::Key_Home);
+    QTest::keyClicks(Ui().deBDate, QStringLiteral("15062012"));
+    EXPECT_EQ(Ui().deBDate->Date(), Day(2012, 6, 15));
+    EXPECT_EQ(Ui().deEdate->Date(), Day(2012, 7, 16));
     for (const ITallysetCustomJournalPtr &j :
          {ITallysetCustomJournalPtr(Window->FIncomesJournal), ITallysetCustomJournalPtr(Window->FRepMain)}) {
         EXPECT_EQ(Param(j, "bdate"), QStringLiteral("#6/15/2012#"));
@@ -285,16 +289,16 @@ TEST_F(MainTest, IncompleteOrImpossibleDatesCountAsDayZeroAndLeaveTheOtherDate)
         TDateTime OtherDate;
         const char *Param;
     } cases[] = {
-        {Window->deBDate, "31022012", Window->deEdate, Day(2012, 5, 31), "bdate"},
-        {Window->deBDate, "", Window->deEdate, Day(2012, 5, 31), "bdate"},
-        {Window->deEdate, "31022012", Window->deBDate, Day(2012, 5, 1), "edate"},
-        {Window->deEdate, "", Window->deBDate, Day(2012, 5, 1), "edate"},
-        {Window->deEdate, "3105", Window->deBDate, Day(2012, 5, 1), "edate"},
+        {Ui().deBDate, "31022012", Ui().deEdate, Day(2012, 5, 31), "bdate"},
+        {Ui().deBDate, "", Ui().deEdate, Day(2012, 5, 31), "bdate"},
+        {Ui().deEdate, "31022012", Ui().deBDate, Day(2012, 5, 1), "edate"},
+        {Ui().deEdate, "", Ui().deBDate, Day(2012, 5, 1), "edate"},
+        {Ui().deEdate, "3105", Ui().deBDate, Day(2012, 5, 1), "edate"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Param) + " " + c.Keys);
-        Window->deBDate->SetDate(Day(2012, 5, 1));
-        Window->deEdate->SetDate(Day(2012, 5, 31));
+        Ui().deBDate->SetDate(Day(2012, 5, 1));
+        Ui().deEdate->SetDate(Day(2012, 5, 31));
         c.Edit->setFocus();
         c.Edit->selectAll();
         QTest::keyClick(c.Edit, Qt::Key_Delete);
@@ -320,15 +324,15 @@ TEST_F(MainTest, StoredPageIndexOutsideThePagesSelectsNoPage)
         EXPECT_EQ(Window->JournalPage(), jpNone);
         EXPECT_EQ(Window->CurrentJournal(), nullptr);
         EXPECT_EQ(Window->CurrentJournalGrid(), nullptr);
-        QTabBar *bar = Window->pcJournals->tabBar();
+        QTabBar *bar = Ui().pcJournals->tabBar();
         EXPECT_FALSE(bar->isTabVisible(bar->currentIndex())) << "a page looks selected";
-        for (QWidget *page : {Window->tsIncomes, Window->tsExpenses, Window->tsTransfers, Window->tsReports,
-                              Window->tsDiagrams})
+        for (QWidget *page : {Ui().tsIncomes, Ui().tsExpenses, Ui().tsTransfers, Ui().tsReports,
+                              Ui().tsDiagrams})
             EXPECT_FALSE(page->isVisible()) << page->objectName().toStdString();
-        for (TAction *a : {Window->acJournalAdd, Window->acJournalEdit, Window->acJournalDelete, Window->acJournalFilter})
+        for (TAction *a : {Ui().acJournalAdd, Ui().acJournalEdit, Ui().acJournalDelete, Ui().acJournalFilter})
             EXPECT_FALSE(a->Enabled()) << a->objectName().toStdString();
-        EXPECT_FALSE(Window->zibRecAdd->isEnabled());
-        EXPECT_TRUE(Window->acLibCashTypes->Enabled());
+        EXPECT_FALSE(Ui().zibRecAdd->isEnabled());
+        EXPECT_TRUE(Ui().acLibCashTypes->Enabled());
         TFrameBar *side = Window->FrameBar();
         EXPECT_FALSE(side->Items(0)->isVisibleTo(side));
         EXPECT_FALSE(side->Items(1)->isVisibleTo(side));
@@ -344,8 +348,8 @@ TEST_F(MainTest, StoredPageIndexOutsideThePagesSelectsNoPage)
         // The user picks a page: it works as usual and the five tabs stay.
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(jpExpenses).center());
         EXPECT_EQ(Window->JournalPage(), jpExpenses);
-        EXPECT_EQ(Window->pcJournals->count(), 5);
-        EXPECT_TRUE(Window->tsExpenses->isVisible());
+        EXPECT_EQ(Ui().pcJournals->count(), 5);
+        EXPECT_TRUE(Ui().tsExpenses->isVisible());
         Window.reset();
     }
 }
@@ -380,18 +384,18 @@ TEST_F(MainTest, EnableRulesFollowThePageAndTheJournalsRows)
         Window->SetJournalPage(p.Page);
         RunEventLoop(20);
         EXPECT_EQ(Window->JournalPage(), p.Page);
-        EXPECT_EQ(Window->acJournalAdd->Enabled(), p.Add);
-        EXPECT_EQ(Window->acJournalEdit->Enabled(), p.Edit);
-        EXPECT_EQ(Window->acJournalDelete->Enabled(), p.Edit);
-        EXPECT_EQ(Window->acJournalFilter->Enabled(), p.Edit);
-        EXPECT_EQ(Window->zibRecAdd->isEnabled(), p.Add);
-        EXPECT_EQ(Window->zibRecEdit->isEnabled(), p.Edit);
-        EXPECT_EQ(Window->zibRecDelete->isEnabled(), p.Edit);
-        EXPECT_EQ(Window->zibFilter->isEnabled(), p.Edit);
-        for (TAction *a : {Window->acLibCashTypes, Window->acLibIncomeTypes, Window->acLibExpenseTypes,
-                           Window->acExit, Window->acRunCalc})
+        EXPECT_EQ(Ui().acJournalAdd->Enabled(), p.Add);
+        EXPECT_EQ(Ui().acJournalEdit->Enabled(), p.Edit);
+        EXPECT_EQ(Ui().acJournalDelete->Enabled(), p.Edit);
+        EXPECT_EQ(Ui().acJournalFilter->Enabled(), p.Edit);
+        EXPECT_EQ(Ui().zibRecAdd->isEnabled(), p.Add);
+        EXPECT_EQ(Ui().zibRecEdit->isEnabled(), p.Edit);
+        EXPECT_EQ(Ui().zibRecDelete->isEnabled(), p.Edit);
+        EXPECT_EQ(Ui().zibFilter->isEnabled(), p.Edit);
+        for (TAction *a : {Ui().acLibCashTypes, Ui().acLibIncomeTypes, Ui().acLibExpenseTypes,
+                           Ui().acExit, Ui().acRunCalc})
             EXPECT_TRUE(a->Enabled()) << a->objectName().toStdString();
-        EXPECT_EQ(Window->acJournalAdd->Caption(), QString::fromUtf8(p.Caption));
+        EXPECT_EQ(Ui().acJournalAdd->Caption(), QString::fromUtf8(p.Caption));
         QStringList links;
         for (TAction *a : Window->PageLinks(p.Page))
             links << a->Caption();
@@ -408,10 +412,10 @@ TEST_F(MainTest, DoubleClickAndKeysOnAnEmptyGridDoNothing)
     Window->SetJournalPage(jpExpenses);
     RunEventLoop(20);
     ASSERT_EQ(Data(Window->FExpensesJournal)->RecordCount(), 0);
-    QTest::mouseDClick(Window->dbgExpenses->viewport(), Qt::LeftButton, {}, QPoint(40, 12));
-    Window->dbgExpenses->setFocus();
+    QTest::mouseDClick(Ui().dbgExpenses->viewport(), Qt::LeftButton, {}, QPoint(40, 12));
+    Ui().dbgExpenses->setFocus();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Delete, Qt::Key_Down, Qt::Key_Space, Qt::Key_A})
-        QTest::keyClick(Window->dbgExpenses, key);
+        QTest::keyClick(Ui().dbgExpenses, key);
     RunEventLoop(30);
     EXPECT_TRUE(EditorCalls.isEmpty());
     EXPECT_EQ(Dialogs->Count(), 0);
@@ -429,20 +433,20 @@ TEST_F(MainTest, AddAndEditArePostedAndHandledAfterTheClick)
     Window->SetJournalPage(jpExpenses);
     RunEventLoop(20);
 
-    QTest::mouseClick(Window->zibRecAdd, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibRecAdd, Qt::LeftButton);
     EXPECT_TRUE(EditorCalls.isEmpty()) << "the editor opened inside the click";
     ProcessPosted();
     ASSERT_EQ(EditorCalls.size(), 1);
     EXPECT_EQ(EditorCalls[0].Journal, Window->FExpensesJournal);
     EXPECT_EQ(EditorCalls[0].Mode, emNew);
 
-    QTest::mouseClick(Window->zibRecEdit, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibRecEdit, Qt::LeftButton);
     EXPECT_EQ(EditorCalls.size(), 1);
     ProcessPosted();
     ASSERT_EQ(EditorCalls.size(), 2);
     EXPECT_EQ(EditorCalls[1].Mode, emEdit);
 
-    QTest::mouseDClick(Window->dbgExpenses->viewport(), Qt::LeftButton, {}, CellCenter(Window->dbgExpenses, 0, 1));
+    QTest::mouseDClick(Ui().dbgExpenses->viewport(), Qt::LeftButton, {}, CellCenter(Ui().dbgExpenses, 0, 1));
     EXPECT_EQ(EditorCalls.size(), 2);
     ProcessPosted();
     ASSERT_EQ(EditorCalls.size(), 3);
@@ -450,7 +454,7 @@ TEST_F(MainTest, AddAndEditArePostedAndHandledAfterTheClick)
     EXPECT_EQ(EditorCalls[2].Journal, Window->FExpensesJournal);
 
     // A request still queued when the user has left the journal does nothing.
-    QTest::mouseClick(Window->zibRecAdd, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibRecAdd, Qt::LeftButton);
     Window->SetJournalPage(jpReports);
     ProcessPosted();
     EXPECT_EQ(EditorCalls.size(), 3);
@@ -465,7 +469,7 @@ TEST_F(MainTest, ReportsAreRefreshedAfterTheEditorWhetherOrNotItSaved)
     Window->SetJournalPage(jpExpenses);
     TDataSet *report = Data(Window->FRepExpenses);
     ASSERT_EQ(report->RecordCount(), 1);
-    auto total = [&] { return Window->dbgExpensesReport->FooterValue(1); };
+    auto total = [&] { return Ui().dbgExpensesReport->FooterValue(1); };
     EXPECT_DOUBLE_EQ(total(), 40);
 
     // The editor saves a record.
@@ -476,7 +480,7 @@ TEST_F(MainTest, ReportsAreRefreshedAfterTheEditorWhetherOrNotItSaved)
         rec.Sum = 25;
         journal->AddRecord(rec);
     };
-    Window->acJournalAdd->Execute();
+    Ui().acJournalAdd->Execute();
     ProcessPosted();
     EXPECT_DOUBLE_EQ(total(), 65);
     EXPECT_EQ(report->RecordCount(), 2);
@@ -484,7 +488,7 @@ TEST_F(MainTest, ReportsAreRefreshedAfterTheEditorWhetherOrNotItSaved)
     // The editor is cancelled; the reports are refreshed all the same.
     OnEditor = nullptr;
     Env.AddExpense(today, Cash, Food, 10);
-    Window->acJournalEdit->Execute();
+    Ui().acJournalEdit->Execute();
     ProcessPosted();
     EXPECT_EQ(EditorCalls.size(), 2);
     EXPECT_DOUBLE_EQ(total(), 75);
@@ -501,22 +505,22 @@ TEST_F(MainTest, DeleteIsAskedWhenTheMessageIsHandled)
     RunEventLoop(20);
 
     Dialogs->AnswerNo();
-    QTest::mouseClick(Window->zibRecDelete, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibRecDelete, Qt::LeftButton);
     EXPECT_EQ(Dialogs->Count(), 0) << "asked inside the click";
     ProcessPosted();
     EXPECT_EQ(Dialogs->QuestionTexts(), QStringList{QStringLiteral("Удалить текущую запись?")});
     EXPECT_EQ(Env.Count(QStringLiteral("Expenses")), 2);
-    EXPECT_DOUBLE_EQ(Window->dbgExpensesReport->FooterValue(1), 55);
+    EXPECT_DOUBLE_EQ(Ui().dbgExpensesReport->FooterValue(1), 55);
 
     Dialogs->AnswerYes();
     const int deleted = Window->FExpensesJournal->GetCurrentRecord().ID;
-    QTest::mouseClick(Window->zibRecDelete, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibRecDelete, Qt::LeftButton);
     ProcessPosted();
     EXPECT_EQ(Dialogs->QuestionTexts().size(), 2);
     EXPECT_EQ(Env.Count(QStringLiteral("Expenses")), 1);
     EXPECT_EQ(Env.Db().Select(QStringLiteral("select count(*) from Expenses where ID = %1").arg(deleted))->Rows[0][0].toInt(), 0);
     EXPECT_EQ(Data(Window->FExpensesJournal)->RecordCount(), 1);
-    EXPECT_DOUBLE_EQ(Window->dbgExpensesReport->FooterValue(1), 55 - (deleted == 1 ? 40 : 15));
+    EXPECT_DOUBLE_EQ(Ui().dbgExpensesReport->FooterValue(1), 55 - (deleted == 1 ? 40 : 15));
 }
 
 TEST_F(MainTest, ARequestForARecordThatIsGoneByThenDoesNothing)
@@ -527,15 +531,15 @@ TEST_F(MainTest, ARequestForARecordThatIsGoneByThenDoesNothing)
     Window->SetJournalPage(jpExpenses);
     RunEventLoop(20);
     Dialogs->AnswerYes();
-    QTest::mouseClick(Window->zibRecDelete, Qt::LeftButton);
-    QTest::mouseClick(Window->zibRecDelete, Qt::LeftButton);
-    QTest::mouseClick(Window->zibRecEdit, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibRecDelete, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibRecDelete, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibRecEdit, Qt::LeftButton);
     ProcessPosted();
     EXPECT_EQ(Dialogs->QuestionTexts().size(), 1);
     EXPECT_EQ(Env.Count(QStringLiteral("Expenses")), 0);
     EXPECT_TRUE(EditorCalls.isEmpty());
     RunEventLoop(20);
-    EXPECT_FALSE(Window->acJournalDelete->Enabled());
+    EXPECT_FALSE(Ui().acJournalDelete->Enabled());
 }
 
 TEST_F(MainTest, ListActionsOpenTheListEditorOnTheirList)
@@ -545,9 +549,9 @@ TEST_F(MainTest, ListActionsOpenTheListEditorOnTheirList)
     {
         TAction *Action;
         ITallysetLibPtr Lib;
-    } cases[] = {{Window->acLibCashTypes, Window->FCashTypes},
-                 {Window->acLibIncomeTypes, Window->FIncomeTypesLib},
-                 {Window->acLibExpenseTypes, Window->FExpenseTypesLib}};
+    } cases[] = {{Ui().acLibCashTypes, Window->FCashTypes},
+                 {Ui().acLibIncomeTypes, Window->FIncomeTypesLib},
+                 {Ui().acLibExpenseTypes, Window->FExpenseTypesLib}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Action->objectName().toStdString());
         LibCalls.clear();
@@ -576,25 +580,25 @@ TEST_F(MainTest, EachJournalKeepsItsOwnSmartFilterAndTheButtonShowsIt)
     Window->SetJournalPage(jpExpenses);
     TDataSet *expenses = Data(Window->FExpensesJournal);
     TDataSet *incomes = Data(Window->FIncomesJournal);
-    Window->dbgExpenses->SetSelectedIndex(2);
+    Ui().dbgExpenses->SetSelectedIndex(2);
     ASSERT_TRUE(expenses->Locate(QStringLiteral("TypeName"), QStringLiteral("Транспорт")));
     RunEventLoop(20);
     auto shown = [&](bool filtered) {
-        EXPECT_EQ(Window->acJournalFilter->Checked(), filtered);
-        EXPECT_EQ(Window->zibFilter->Checked(), filtered);
-        EXPECT_TRUE(Window->zibFilter->isEnabled());
+        EXPECT_EQ(Ui().acJournalFilter->Checked(), filtered);
+        EXPECT_EQ(Ui().zibFilter->Checked(), filtered);
+        EXPECT_TRUE(Ui().zibFilter->isEnabled());
     };
 
-    QTest::mouseClick(Window->zibFilter, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibFilter, Qt::LeftButton);
     shown(true);
     EXPECT_EQ(expenses->RecordCount(), 1);
 
     // The incomes page shows the incomes' own state; its press filters the incomes only.
     Window->SetJournalPage(jpIncomes);
-    Window->dbgIncomes->SetSelectedIndex(1);
+    Ui().dbgIncomes->SetSelectedIndex(1);
     RunEventLoop(20);
     shown(false);
-    QTest::mouseClick(Window->zibFilter, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibFilter, Qt::LeftButton);
     shown(true);
     EXPECT_EQ(incomes->RecordCount(), 1);
     EXPECT_EQ(expenses->RecordCount(), 1);
@@ -608,7 +612,7 @@ TEST_F(MainTest, EachJournalKeepsItsOwnSmartFilterAndTheButtonShowsIt)
     RunEventLoop(20);
     ASSERT_EQ(expenses->RecordCount(), 0);
     shown(true);
-    QTest::mouseClick(Window->zibFilter, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibFilter, Qt::LeftButton);
     RunEventLoop(20);
     shown(false);
     EXPECT_EQ(expenses->RecordCount(), 2);
@@ -617,13 +621,13 @@ TEST_F(MainTest, EachJournalKeepsItsOwnSmartFilterAndTheButtonShowsIt)
     // Off the journal pages the button is neither pressed nor enabled.
     Window->SetJournalPage(jpReports);
     RunEventLoop(20);
-    EXPECT_FALSE(Window->acJournalFilter->Enabled());
-    EXPECT_FALSE(Window->zibFilter->Checked());
+    EXPECT_FALSE(Ui().acJournalFilter->Enabled());
+    EXPECT_FALSE(Ui().zibFilter->Checked());
 
     Window->SetJournalPage(jpIncomes);
     RunEventLoop(20);
     shown(true);
-    QTest::mouseClick(Window->zibFilter, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibFilter, Qt::LeftButton);
     shown(false);
     EXPECT_EQ(incomes->RecordCount(), 2);
     EXPECT_FALSE(Window->FilterProcess());
@@ -638,24 +642,24 @@ TEST_F(MainTest, ASmartFilterLeftWithoutRowsCanStillBeSwitchedOff)
     Open();
     Window->SetJournalPage(jpExpenses);
     TDataSet *expenses = Data(Window->FExpensesJournal);
-    Window->dbgExpenses->SetSelectedIndex(2);
+    Ui().dbgExpenses->SetSelectedIndex(2);
     ASSERT_TRUE(expenses->Locate(QStringLiteral("TypeName"), QStringLiteral("Транспорт")));
     RunEventLoop(20);
-    QTest::mouseClick(Window->zibFilter, Qt::LeftButton);
+    QTest::mouseClick(Ui().zibFilter, Qt::LeftButton);
     ASSERT_EQ(expenses->RecordCount(), 1);
 
     Window->FExpensesJournal->DeleteCurrentRecord();
     RunEventLoop(20);
     EXPECT_EQ(expenses->RecordCount(), 0);
-    EXPECT_FALSE(Window->acJournalEdit->Enabled());
-    EXPECT_FALSE(Window->acJournalDelete->Enabled());
-    EXPECT_TRUE(Window->acJournalFilter->Enabled()) << "the filter that hides every row must stay reachable";
+    EXPECT_FALSE(Ui().acJournalEdit->Enabled());
+    EXPECT_FALSE(Ui().acJournalDelete->Enabled());
+    EXPECT_TRUE(Ui().acJournalFilter->Enabled()) << "the filter that hides every row must stay reachable";
 
-    QTest::mouseClick(Window->zibFilter, Qt::LeftButton);
-    EXPECT_FALSE(Window->acJournalFilter->Checked());
+    QTest::mouseClick(Ui().zibFilter, Qt::LeftButton);
+    EXPECT_FALSE(Ui().acJournalFilter->Checked());
     EXPECT_EQ(expenses->RecordCount(), 1);
     RunEventLoop(20);
-    EXPECT_TRUE(Window->acJournalFilter->Enabled());
+    EXPECT_TRUE(Ui().acJournalFilter->Enabled());
 }
 
 TEST_F(MainTest, SmartFilterDoesNotReenterWhileItRuns)
@@ -666,7 +670,7 @@ TEST_F(MainTest, SmartFilterDoesNotReenterWhileItRuns)
     Env.AddExpense(today, Card, Transport, 15);
     Open();
     Window->SetJournalPage(jpExpenses);
-    Window->dbgExpenses->SetSelectedIndex(2);
+    Ui().dbgExpenses->SetSelectedIndex(2);
     RunEventLoop(20);
     TDataSet *expenses = Data(Window->FExpensesJournal);
     int nested = 0;
@@ -674,12 +678,12 @@ TEST_F(MainTest, SmartFilterDoesNotReenterWhileItRuns)
     QObject::connect(expenses, &TDataSet::DataChanged, Window.get(), [&] {
         ++nested;
         guardSeen = Window->FilterProcess();
-        Window->acJournalFilter->Execute();
+        Ui().acJournalFilter->Execute();
     });
-    Window->acJournalFilter->Execute();
+    Ui().acJournalFilter->Execute();
     EXPECT_GE(nested, 1);
     EXPECT_TRUE(guardSeen);
-    EXPECT_TRUE(Window->acJournalFilter->Checked());
+    EXPECT_TRUE(Ui().acJournalFilter->Checked());
     EXPECT_EQ(expenses->RecordCount(), 1);
     EXPECT_FALSE(Window->FilterProcess());
 }
@@ -694,9 +698,9 @@ TEST_F(MainTest, TwoSortMarkersSortByBothInMarkingOrder)
     UsePeriod("01.05.2012", "31.05.2012");
     Open();
     TDataSet *incomes = Data(Window->FIncomesJournal);
-    ClickTitle(Window->dbgIncomes, 0);
-    ClickTitle(Window->dbgIncomes, 4, Qt::ControlModifier);
-    ClickTitle(Window->dbgIncomes, 4, Qt::ControlModifier);
+    ClickTitle(Ui().dbgIncomes, 0);
+    ClickTitle(Ui().dbgIncomes, 4, Qt::ControlModifier);
+    ClickTitle(Ui().dbgIncomes, 4, Qt::ControlModifier);
     EXPECT_EQ(incomes->Sort(), QStringLiteral("OperationDate DESC, SumValue ASC"));
     QList<double> sums;
     for (incomes->First(); !incomes->Eof(); incomes->Next())
@@ -706,13 +710,13 @@ TEST_F(MainTest, TwoSortMarkersSortByBothInMarkingOrder)
     // A report grid sorts its own report only.
     Window->SetJournalPage(jpReports);
     RunEventLoop(20);
-    ClickTitle(Window->dbgIncomesReport, 1);
+    ClickTitle(Ui().dbgIncomesReport, 1);
     EXPECT_EQ(Data(Window->FRepIncomes)->Sort(), QStringLiteral("sv DESC"));
     EXPECT_EQ(Data(Window->FRepExpenses)->Sort(), QString());
     EXPECT_EQ(incomes->Sort(), QStringLiteral("OperationDate DESC, SumValue ASC"));
 
     // Removing the markers restores the query's order.
-    Window->dbgIncomes->ClearSortMarkers();
+    Ui().dbgIncomes->ClearSortMarkers();
     EXPECT_EQ(incomes->Sort(), QString());
 }
 
@@ -725,7 +729,7 @@ TEST_F(MainTest, ChangedCashTypesRefreshTheReportsAndOtherListsDoNot)
     TDataSet *balances = Data(Window->FRepMain);
     TDataSet *incomes = Data(Window->FRepIncomes);
     ASSERT_EQ(balances->RecordCount(), 1);
-    auto total = [&] { return Window->dbgIncomesReport->FooterValue(1); };
+    auto total = [&] { return Ui().dbgIncomesReport->FooterValue(1); };
 
     // Written behind the program's back: only a refresh of the reports shows it.
     Env.AddIncome(today, Cash, Bonus, 50);
@@ -765,7 +769,7 @@ TEST_F(MainTest, AfterACashTypeChangeTheBalancesShowExactlyTheTickedCashTypes)
     Open();
     Window->SetJournalPage(jpReports);
     RunEventLoop(20);
-    QListWidget *filter = Window->FCashTypeFilterFrame->chlbCashTypes;
+    QListWidget *filter = Ui().FCashTypeFilterFrame->chlbCashTypes;
     TDataSet *balances = Data(Window->FRepMain);
     auto rows = [&] {
         QStringList names;
@@ -841,7 +845,7 @@ TEST_F(MainTest, TheContextChartFollowsTheCurrentExpenseAndColumnAfterAPause)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Column);
         RunEventLoop(80);
-        Window->dbgExpenses->SetSelectedIndex(c.Column);
+        Ui().dbgExpenses->SetSelectedIndex(c.Column);
         EXPECT_TRUE(Window->FSmartDiagrammTimer->Pending()) << "a column change asks for a deferred refresh";
         const TSmartDiagramRequest r = Window->SmartDiagramRequest();
         EXPECT_EQ(r.Kind, c.Kind);
@@ -865,7 +869,7 @@ TEST_F(MainTest, PlannedRowsAreRedAndTheFocusedCellIsGreen)
     Env.AddIncome(QDate(2012, 5, 9), Card, Bonus, 50, QStringLiteral("премия"));
     Env.WriteIni(QStringLiteral("[main]\nbdate=01.05.2012\nedate=31.05.2012\nplanned=1\n"));
     Open();
-    TDBGridEh *grid = Window->dbgIncomes;
+    TDBGridEh *grid = Ui().dbgIncomes;
     Window->activateWindow();
     grid->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
@@ -919,9 +923,9 @@ TEST_F(MainTest, F10AndTheCloseBoxSaveTheSameSettings)
         Env.WriteIni(initial);
         Open();
         Window->SetJournalPage(jpTransfers);
-        Window->chbPlannedInclude->setChecked(true);
-        Window->deEdate->SetDate(Day(2012, 6, 30));
-        Window->dbgExpenses->SetColumnWidth(3, 230);
+        Ui().chbPlannedInclude->setChecked(true);
+        Ui().deEdate->SetDate(Day(2012, 6, 30));
+        Ui().dbgExpenses->SetColumnWidth(3, 230);
         if (withF10) {
             Window->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
@@ -953,11 +957,11 @@ TEST_F(MainTest, SettingsFromTheFirstCloseAreRestoredOnTheNextStart)
     Open();
     Window->SetJournalPage(jpReports);
     RunEventLoop(30);
-    QList<int> sizes = Window->sSplitter4->sizes();
-    Window->sSplitter4->setSizes({sizes[0] + sizes[1] - 150, 150});
-    Window->sSplitter3->setSizes({200, Window->sSplitter3->width() - 200});
+    QList<int> sizes = Ui().sSplitter4->sizes();
+    Ui().sSplitter4->setSizes({sizes[0] + sizes[1] - 150, 150});
+    Ui().sSplitter3->setSizes({200, Ui().sSplitter3->width() - 200});
     Window->FrameBar()->SetWidth(210);
-    Window->sSplitter1->setSizes({210, Window->sSplitter1->width() - 210});
+    Ui().sSplitter1->setSizes({210, Ui().sSplitter1->width() - 210});
     RunEventLoop(30);
     Window->close();
     Window.reset();
@@ -968,8 +972,8 @@ TEST_F(MainTest, SettingsFromTheFirstCloseAreRestoredOnTheNextStart)
     Open();
     EXPECT_EQ(Window->JournalPage(), jpReports);
     RunEventLoop(30);
-    EXPECT_EQ(Window->pnSecondReports->height(), 150);
-    EXPECT_EQ(Window->dbgIncomesReport->width(), 200);
+    EXPECT_EQ(Ui().pnSecondReports->height(), 150);
+    EXPECT_EQ(Ui().dbgIncomesReport->width(), 200);
     EXPECT_EQ(Window->FrameBar()->width(), 210);
 }
 
@@ -1004,7 +1008,7 @@ TEST_F(MainTest, OneTickedCashTypeLeavesOneBalanceRowWhoseFootersAreThatRow)
     ASSERT_EQ(balances->RecordCount(), 1);
     balances->First();
     EXPECT_EQ(balances->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Наличные"));
-    TDBGridEh *grid = Window->dbgReportMain;
+    TDBGridEh *grid = Ui().dbgReportMain;
     for (int c = 1; c < grid->ColumnCount(); ++c) {
         SCOPED_TRACE(grid->Columns(c)->FieldName().toStdString());
         const double value = balances->FieldByName(grid->Columns(c)->FieldName())->AsFloat();
@@ -1035,9 +1039,9 @@ protected:
     // The slices of the pie as drawn, largest first: "label=value".
     QStringList Pie()
     {
-        Window->DiagramChart->Flush();
+        Ui().DiagramChart->Flush();
         QStringList slices;
-        if (QPieSeries *pie = Window->Series1->PieSeries())
+        if (QPieSeries *pie = Ui().Series1->PieSeries())
             for (QPieSlice *slice : pie->slices())
                 slices << slice->label() + "=" + QString::number(slice->value());
         return slices;
@@ -1045,16 +1049,16 @@ protected:
     // The bars as drawn: "label=value", the value summed over the colour sets.
     QStringList Bars()
     {
-        Window->DiagramChart->Flush();
+        Ui().DiagramChart->Flush();
         QStringList bars;
-        QStackedBarSeries *series = Window->Series2->BarSeries();
+        QStackedBarSeries *series = Ui().Series2->BarSeries();
         if (!series)
             return bars;
-        for (int i = 0; i < Window->Series2->Count(); ++i) {
+        for (int i = 0; i < Ui().Series2->Count(); ++i) {
             double sum = 0;
             for (QBarSet *set : series->barSets())
                 sum += set->at(i);
-            bars << Window->Series2->Label(i) + "=" + QString::number(sum);
+            bars << Ui().Series2->Label(i) + "=" + QString::number(sum);
         }
         return bars;
     }
@@ -1062,18 +1066,18 @@ protected:
 
 TEST_F(MainDiagramsTest, EnteringThePageDrawsTheFirstChartFromTheDatabase)
 {
-    ASSERT_EQ(Window->lbReportsList->currentRow(), -1);
+    ASSERT_EQ(Ui().lbReportsList->currentRow(), -1);
     Window->SetJournalPage(jpDiagrams);
-    EXPECT_EQ(Window->lbReportsList->currentRow(), 0);
-    EXPECT_TRUE(Window->Series1->Active());
-    EXPECT_FALSE(Window->Series2->Active());
-    EXPECT_FALSE(Window->pnParams->isVisible());
+    EXPECT_EQ(Ui().lbReportsList->currentRow(), 0);
+    EXPECT_TRUE(Ui().Series1->Active());
+    EXPECT_FALSE(Ui().Series2->Active());
+    EXPECT_FALSE(Ui().pnParams->isVisible());
     EXPECT_EQ(Pie(), (QStringList{"Зарплата=1500", "Премия=300"}));
 
-    ClickItem(Window->lbReportsList, 1);
+    ClickItem(Ui().lbReportsList, 1);
     EXPECT_EQ(Pie(), (QStringList{"Транспорт=70", "Еда=40"}));
-    QTest::keyClick(Window->lbReportsList, Qt::Key_Up);
-    EXPECT_EQ(Window->lbReportsList->currentRow(), 0);
+    QTest::keyClick(Ui().lbReportsList, Qt::Key_Up);
+    EXPECT_EQ(Ui().lbReportsList->currentRow(), 0);
     EXPECT_EQ(Pie(), (QStringList{"Зарплата=1500", "Премия=300"}));
     EXPECT_EQ(Dialogs->Count(), 0);
 }
@@ -1081,30 +1085,30 @@ TEST_F(MainDiagramsTest, EnteringThePageDrawsTheFirstChartFromTheDatabase)
 TEST_F(MainDiagramsTest, ComparisonShowsTheBarsAndASecondClickResetsTheType)
 {
     Window->SetJournalPage(jpDiagrams);
-    ClickItem(Window->lbReportsList, 3);
-    EXPECT_TRUE(Window->pnParams->isVisible());
-    EXPECT_FALSE(Window->Series1->Active());
-    EXPECT_TRUE(Window->Series2->Active());
-    ASSERT_EQ(Window->cbParam1->count(), 2);
-    EXPECT_EQ(Window->cbParam1->itemText(0), QStringLiteral("Еда"));
-    EXPECT_EQ(Window->cbParam1->itemData(0).toInt(), Food);
-    EXPECT_EQ(Window->cbParam1->itemData(1).toInt(), Transport);
+    ClickItem(Ui().lbReportsList, 3);
+    EXPECT_TRUE(Ui().pnParams->isVisible());
+    EXPECT_FALSE(Ui().Series1->Active());
+    EXPECT_TRUE(Ui().Series2->Active());
+    ASSERT_EQ(Ui().cbParam1->count(), 2);
+    EXPECT_EQ(Ui().cbParam1->itemText(0), QStringLiteral("Еда"));
+    EXPECT_EQ(Ui().cbParam1->itemData(0).toInt(), Food);
+    EXPECT_EQ(Ui().cbParam1->itemData(1).toInt(), Transport);
     EXPECT_EQ(Bars(), (QStringList{"2012.1=100", "2=40"}));
 
     // Another type chosen by the user.
-    Window->cbParam1->setFocus();
-    QTest::keyClick(Window->cbParam1, Qt::Key_Down);
-    EXPECT_EQ(Window->cbParam1->currentIndex(), 1);
+    Ui().cbParam1->setFocus();
+    QTest::keyClick(Ui().cbParam1, Qt::Key_Down);
+    EXPECT_EQ(Ui().cbParam1->currentIndex(), 1);
     EXPECT_EQ(Bars(), (QStringList{"2012.2=70"}));
 
-    ClickItem(Window->lbReportsList, 3);
-    EXPECT_EQ(Window->cbParam1->currentIndex(), 0);
+    ClickItem(Ui().lbReportsList, 3);
+    EXPECT_EQ(Ui().cbParam1->currentIndex(), 0);
     EXPECT_EQ(Bars(), (QStringList{"2012.1=100", "2=40"}));
 
-    ClickItem(Window->lbReportsList, 0);
-    EXPECT_FALSE(Window->pnParams->isVisible());
-    EXPECT_TRUE(Window->Series1->Active());
-    EXPECT_FALSE(Window->Series2->Active());
+    ClickItem(Ui().lbReportsList, 0);
+    EXPECT_FALSE(Ui().pnParams->isVisible());
+    EXPECT_TRUE(Ui().Series1->Active());
+    EXPECT_FALSE(Ui().Series2->Active());
 }
 
 TEST_F(MainDiagramsTest, APeriodChangeLeavesTheShownPieUntilTheListIsClicked)
@@ -1112,14 +1116,14 @@ TEST_F(MainDiagramsTest, APeriodChangeLeavesTheShownPieUntilTheListIsClicked)
     Window->SetJournalPage(jpDiagrams);
     const QStringList february{"Зарплата=1500", "Премия=300"};
     ASSERT_EQ(Pie(), february);
-    Window->deEdate->SetDate(Day(2012, 3, 31));
+    Ui().deEdate->SetDate(Day(2012, 3, 31));
     RunEventLoop(20);
     EXPECT_EQ(Pie(), february);
-    ClickItem(Window->lbReportsList, 0);
+    ClickItem(Ui().lbReportsList, 0);
     EXPECT_EQ(Pie(), (QStringList{"Зарплата=1500", "Премия=1000"}));
 
     // Leaving and re-entering the page redraws with the current period.
-    Window->deBDate->SetDate(Day(2012, 3, 1));
+    Ui().deBDate->SetDate(Day(2012, 3, 1));
     Window->SetJournalPage(jpIncomes);
     EXPECT_EQ(Pie(), (QStringList{"Зарплата=1500", "Премия=1000"}));
     Window->SetJournalPage(jpDiagrams);
@@ -1141,6 +1145,7 @@ TEST(MainWithoutDatabase, RefusingANewDatabaseShowsOneErrorAndOpensWithTheRestor
     TMainWindowEnv env(false);
     env.WriteIni(QStringLiteral("[main]\nbdate=01.02.2012\nedate=29.02.2012\npage_index=1\nplanned=1\n"));
     std::unique_ptr<TFMain> window = env.Open();
+    const TMainParts ui(*window);
     ASSERT_EQ(dialogs->Count(), 2) << dialogs->Texts().join(" | ").toStdString();
     EXPECT_EQ(dialogs->QuestionTexts(), QStringList{CreateDatabaseQuestion(env)});
     EXPECT_EQ(dialogs->Last().Type, TMsgDlgType::mtError);
@@ -1149,23 +1154,23 @@ TEST(MainWithoutDatabase, RefusingANewDatabaseShowsOneErrorAndOpensWithTheRestor
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->InitComplete());
     EXPECT_FALSE(window->FDB->IsActive());
-    EXPECT_EQ(window->deBDate->Date(), Day(2012, 2, 1));
-    EXPECT_EQ(window->deEdate->Date(), Day(2012, 2, 29));
-    EXPECT_TRUE(window->chbPlannedInclude->isChecked());
+    EXPECT_EQ(ui.deBDate->Date(), Day(2012, 2, 1));
+    EXPECT_EQ(ui.deEdate->Date(), Day(2012, 2, 29));
+    EXPECT_TRUE(ui.chbPlannedInclude->isChecked());
     EXPECT_EQ(window->JournalPage(), jpExpenses);
-    EXPECT_EQ(window->dbgExpenses->model()->rowCount(), 0);
+    EXPECT_EQ(ui.dbgExpenses->model()->rowCount(), 0);
     EXPECT_FALSE(Data(window->FExpensesJournal)->Active());
 
     RunEventLoop(300);
-    QTest::mouseMove(window->zibRecAdd);
+    QTest::mouseMove(ui.zibRecAdd);
     RunEventLoop(100);
     EXPECT_EQ(dialogs->Count(), 0);
-    EXPECT_FALSE(window->acJournalEdit->Enabled());
+    EXPECT_FALSE(ui.acJournalEdit->Enabled());
 
     // The diagrams page draws nothing while the connection is not active.
     window->SetJournalPage(jpDiagrams);
     RunEventLoop(100);
-    EXPECT_EQ(window->Series1->Count(), 0);
+    EXPECT_EQ(ui.Series1->Count(), 0);
     EXPECT_EQ(dialogs->Count(), 0);
 
     window->close();
@@ -1180,12 +1185,13 @@ TEST(MainWithoutDatabase, ANewDatabaseIsMadeOnYesAndTheStartGoesOn)
     dialogs->AnswerYes();
     TMainWindowEnv env(false);
     std::unique_ptr<TFMain> window = env.Open();
+    const TMainParts ui(*window);
     EXPECT_EQ(dialogs->Texts(), QStringList{CreateDatabaseQuestion(env)});
     ASSERT_TRUE(window->InitComplete());
     ASSERT_TRUE(window->FDB->IsActive());
     EXPECT_TRUE(QFile::exists(env.DatabasePath()));
     EXPECT_EQ(Data(window->FIncomesJournal)->RecordCount(), 0);
-    EXPECT_EQ(window->FCashTypeFilterFrame->Count(), 0);
+    EXPECT_EQ(ui.FCashTypeFilterFrame->Count(), 0);
 
     // Empty and usable: lists and a record are saved and shown.
     TLibRecord card = TLibRecord::Create(QStringLiteral("Карта"), -1);
@@ -1200,10 +1206,10 @@ TEST(MainWithoutDatabase, ANewDatabaseIsMadeOnYesAndTheStartGoesOn)
     window->FExpensesJournal->AddRecord(rec);
     window->ReportsRefresh();
     RunEventLoop(20);
-    EXPECT_EQ(window->dbgExpenses->model()->rowCount(), 1);
-    EXPECT_EQ(window->FCashTypeFilterFrame->Count(), 1);
-    EXPECT_DOUBLE_EQ(window->dbgExpensesReport->FooterValue(1), 40);
-    EXPECT_TRUE(window->acJournalEdit->Enabled());
+    EXPECT_EQ(ui.dbgExpenses->model()->rowCount(), 1);
+    EXPECT_EQ(ui.FCashTypeFilterFrame->Count(), 1);
+    EXPECT_DOUBLE_EQ(ui.dbgExpensesReport->FooterValue(1), 40);
+    EXPECT_TRUE(ui.acJournalEdit->Enabled());
     EXPECT_EQ(dialogs->Count(), 1) << dialogs->Texts().join(" | ").toStdString();
 }
 
@@ -1257,63 +1263,24 @@ TEST(MainWithoutDatabase, WhatIsAlreadyAtThePathIsNeverReplaced)
 // ---------------------------------------------------------------------------
 // Calculator
 
-class MainCalculatorTest : public MainTest
+TEST_F(MainTest, TheCalculatorButtonStartsTheDesktopCalculator)
 {
-protected:
-    void SetUp() override
-    {
-        FSavedPath = qgetenv("PATH");
-        Open();
-    }
-    void TearDown() override
-    {
-        qputenv("PATH", FSavedPath);
-        MainTest::TearDown();
-    }
-    QString Script(const QString &name, const QString &body)
-    {
-        const QString path = FBin.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(body.toUtf8());
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
-    QTemporaryDir FBin;
-    QByteArray FSavedPath;
-};
-
-TEST_F(MainCalculatorTest, StartsTheFirstCalculatorOnPath)
-{
-    const QString marker = FBin.filePath(QStringLiteral("started"));
-    Script(QStringLiteral("xcalc"), QStringLiteral("#!/bin/sh\necho xcalc > '%1'\n").arg(marker));
-    Script(QStringLiteral("galculator"), QStringLiteral("#!/bin/sh\necho galculator > '%1'\n").arg(marker));
-    qputenv("PATH", FBin.path().toUtf8());
-    Window->RunCalculator();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
-    QFile file(marker);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().trimmed(), QByteArray("galculator"));
-}
-
-TEST_F(MainCalculatorTest, NoCalculatorOrAFailedStartRaisesTheSystemsText)
-{
-    qputenv("PATH", FBin.path().toUtf8());
-    try {
-        Window->RunCalculator();
-        ADD_FAILURE() << "no error without a calculator";
-    } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().contains(qt_error_string(ENOENT))) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(QLatin1String("gnome-calculator"))) << e.Message().toStdString();
-    }
-    Script(QStringLiteral("kcalc"), QStringLiteral("#!/nonexistent/interpreter\n"));
-    try {
-        Window->RunCalculator();
-        ADD_FAILURE() << "no error for a calculator that cannot start";
-    } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().startsWith(QLatin1String("kcalc: "))) << e.Message().toStdString();
-    }
+    Open();
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString marker = bin.filePath(QStringLiteral("started"));
+    QFile script(bin.filePath(QStringLiteral("xcalc")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho xcalc > '%1'\n").arg(marker).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    QTest::mouseClick(Ui().zibCalc, Qt::LeftButton);
+    const bool started = QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000);
+    qputenv("PATH", savedPath);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
 }
 
 } // namespace

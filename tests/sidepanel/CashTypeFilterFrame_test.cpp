@@ -242,6 +242,7 @@ TEST_F(CashTypeFilterTest, ADatasetWithoutTheNameColumnIsRefusedAndTheListLeftEm
 
 #include "app/Main.h"
 #include "support/RecordingDialogHook.h"
+#include "support/ui/MainParts.h"
 #include "support/ui/MainWindowEnv.h"
 
 namespace {
@@ -260,7 +261,7 @@ TEST(MainWindowCashTypeFilter, ChecksReachTheBalancesAndARefillShowsEveryCashTyp
         env.AddIncome(today, id, salary, 100);
     env.WriteIni(QStringLiteral("[main]\npage_index=3\n"));
     std::unique_ptr<TFMain> window = env.Open();
-    TFCashTypeFilterFrame *filter = window->FCashTypeFilterFrame;
+    TFCashTypeFilterFrame *filter = TMainParts(*window).FCashTypeFilterFrame;
     ASSERT_NE(filter, nullptr);
     TDataSet *balances = window->FRepMain->GetQuery()->GetQuery()->GetData();
     auto reported = [&] {

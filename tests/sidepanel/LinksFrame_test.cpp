@@ -307,6 +307,7 @@ TEST(WrappedText, AnEntryTooLowEndsItsLastShownLineInAnEllipsis)
 
 #include "app/Main.h"
 #include "support/RecordingDialogHook.h"
+#include "support/ui/MainParts.h"
 #include "support/ui/MainWindowEnv.h"
 
 #include <QDir>
@@ -331,19 +332,22 @@ protected:
     QStringList Captions() const
     {
         QStringList captions;
-        for (int i = 0; i < Window->FLinksFrame->LinkCount(); ++i)
-            captions << Window->FLinksFrame->lbLinks->item(i)->text();
+        for (int i = 0; i < Ui().FLinksFrame->LinkCount(); ++i)
+            captions << Ui().FLinksFrame->lbLinks->item(i)->text();
         return captions;
     }
 
     void Click(int link)
     {
-        QListWidget *list = Window->FLinksFrame->lbLinks;
+        QListWidget *list = Ui().FLinksFrame->lbLinks;
         const QPoint at = list->visualItemRect(list->item(link)).center();
         QTest::mouseMove(list->viewport(), at);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         ProcessPosted();
     }
+
+    // The window's components, looked up afresh.
+    TMainParts Ui() const { return TMainParts(*Window); }
 
     TRecordedDialogs Dialogs;
     TMainWindowEnv Env;
@@ -356,7 +360,7 @@ TEST_F(MainWindowLinksTest, EachJournalPageHasItsLinksMeasuredToTheirText)
 {
     Open();
     TFrameBarItem *item = Window->FrameBar()->GetItem(0);
-    ASSERT_EQ(item->Frame(), Window->FLinksFrame);
+    ASSERT_EQ(item->Frame(), Ui().FLinksFrame);
     EXPECT_EQ(Captions(), (QStringList{"Добавить доход", "Виды доходов", "Виды денежных средств"}));
     EXPECT_EQ(item->height(), 96);
     // With the chart the expenses page is taller than the panel: the scroll bar takes
@@ -365,10 +369,10 @@ TEST_F(MainWindowLinksTest, EachJournalPageHasItsLinksMeasuredToTheirText)
     RunEventLoop(60);
     EXPECT_EQ(Captions(), (QStringList{"Добавить расход", "Виды расходов", "Виды денежных средств"}));
     EXPECT_TRUE(Window->FrameBar()->verticalScrollBar()->isVisible());
-    EXPECT_EQ(Window->FLinksFrame->width(), Window->FrameBar()->viewport()->width() - 10);
+    EXPECT_EQ(Ui().FLinksFrame->width(), Window->FrameBar()->viewport()->width() - 10);
     int entries = 0;
     for (int i = 0; i < 3; ++i)
-        entries += Window->FLinksFrame->EntryHeight(i);
+        entries += Ui().FLinksFrame->EntryHeight(i);
     EXPECT_EQ(item->height(), 18 + 12 + entries);
     EXPECT_GE(item->height(), 96);
     Window->SetJournalPage(jpTransfers);
@@ -376,7 +380,7 @@ TEST_F(MainWindowLinksTest, EachJournalPageHasItsLinksMeasuredToTheirText)
     EXPECT_EQ(Captions(), (QStringList{"Добавить перевод", "Виды денежных средств"}));
     EXPECT_EQ(item->height(), 18 + 12 + 2 * 22);
     Window->SetJournalPage(jpReports);
-    EXPECT_EQ(Window->FLinksFrame->LinkCount(), 0);
+    EXPECT_EQ(Ui().FLinksFrame->LinkCount(), 0);
     EXPECT_TRUE(item->isHidden());
 }
 
@@ -411,7 +415,7 @@ TEST_F(MainWindowLinksTest, ScreenshotsOfTheSidePanelOnEachPage)
     for (int page = 0; page < 5; ++page) {
         Window->SetJournalPage(page);
         RunEventLoop(120);
-        const QImage image = Window->sbFrameBar->grab().toImage();
+        const QImage image = Ui().sbFrameBar->grab().toImage();
         EXPECT_TRUE(image.save(folder + QStringLiteral("/main_sidepanel_%1.png").arg(QLatin1String(names[page]))));
         // The notes item is always there, the others follow the page.
         EXPECT_FALSE(Window->FrameBar()->GetItem(3)->isHidden());

@@ -260,6 +260,7 @@ TEST_F(NotesGripTest, OnlyTheLeftButtonDragsAndEscapePutsTheHeightBack)
 
 #include "app/Main.h"
 #include "support/RecordingDialogHook.h"
+#include "support/ui/MainParts.h"
 #include "support/ui/MainWindowEnv.h"
 
 namespace {
@@ -283,7 +284,7 @@ TEST(MainWindowNotes, TypedLinesAndTheDraggedHeightComeBackAtTheNextStart)
     int height = 0;
     {
         std::unique_ptr<TFMain> window = env.Open();
-        TFNotesFrame *notes = window->FNotesFrame;
+        TFNotesFrame *notes = TMainParts(*window).FNotesFrame;
         ASSERT_NE(notes, nullptr);
         TFrameBarItem *item = window->FrameBar()->GetItem(3);
         ASSERT_EQ(item->Frame(), notes);
@@ -301,8 +302,10 @@ TEST(MainWindowNotes, TypedLinesAndTheDraggedHeightComeBackAtTheNextStart)
         EXPECT_TRUE(env.ReadIni().contains(QStringLiteral("Item_3_height=%1").arg(height)));
     }
     std::unique_ptr<TFMain> window = env.Open();
-    EXPECT_EQ(window->FNotesFrame->Text(), QStringLiteral("Купить хлеба\nПозвонить в банк\n\nКонец"));
-    EXPECT_EQ(window->FNotesFrame->sPageControl1->currentWidget(), window->FNotesFrame->tsNotes);
+    TFNotesFrame *notes = TMainParts(*window).FNotesFrame;
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->Text(), QStringLiteral("Купить хлеба\nПозвонить в банк\n\nКонец"));
+    EXPECT_EQ(notes->sPageControl1->currentWidget(), notes->tsNotes);
     EXPECT_EQ(window->FrameBar()->GetItem(3)->height(), height);
     EXPECT_EQ(dialogs->Count(), 0) << dialogs->Texts().join(" | ").toStdString();
     window.reset();

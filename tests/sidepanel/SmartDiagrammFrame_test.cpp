@@ -515,6 +515,7 @@ TEST_F(SidePanelScreenshotTest, DuringACollapse)
 #include "platform/widgets/DBGridEh.h"
 #include "platform/widgets/DateEdit.h"
 #include "support/RecordingDialogHook.h"
+#include "support/ui/MainParts.h"
 #include "support/ui/MainWindowEnv.h"
 
 namespace {
@@ -531,7 +532,7 @@ protected:
     {
         Env.WriteIni(QStringLiteral("[main]\nbdate=%1\nedate=%2\npage_index=1\n").arg(QLatin1String(bdate), QLatin1String(edate)));
         Window = Env.Open();
-        Chart = Window->FSmartDiagrammFrame;
+        Chart = Ui().FSmartDiagrammFrame;
         ASSERT_NE(Chart, nullptr);
         RunEventLoop(120);
         ASSERT_FALSE(Window->FSmartDiagrammTimer->Pending());
@@ -539,9 +540,9 @@ protected:
 
     void StandOn(int column)
     {
-        Window->dbgExpenses->setFocus();
-        Window->dbgExpenses->SetSelectedIndex(column);
-        ASSERT_EQ(Window->dbgExpenses->SelectedColumn()->FieldName(),
+        Ui().dbgExpenses->setFocus();
+        Ui().dbgExpenses->SetSelectedIndex(column);
+        ASSERT_EQ(Ui().dbgExpenses->SelectedColumn()->FieldName(),
                   (QStringList{"OperationDate", "CashTypeName", "TypeName", "Description", "Tags", "SumValue"}[column]));
     }
 
@@ -555,6 +556,9 @@ protected:
                     parts << series->Label(i) + QLatin1Char('=') + QString::number(series->Value(i));
         return parts.join(QLatin1Char(' '));
     }
+
+    // The window's components, looked up afresh.
+    TMainParts Ui() const { return TMainParts(*Window); }
 
     TRecordedDialogs Dialogs;
     TMainWindowEnv Env;
@@ -591,7 +595,7 @@ TEST_F(MainWindowChartTest, TwentyQuickRowMovesDrawOnceForTheLastRow)
 
     // Key presses come faster than the delay: no event loop runs between them.
     for (int i = 0; i < 20; ++i) {
-        QTest::keyClick(Window->dbgExpenses, Qt::Key_Down);
+        QTest::keyClick(Ui().dbgExpenses, Qt::Key_Down);
         EXPECT_TRUE(Window->FSmartDiagrammTimer->Pending());
         EXPECT_EQ(Shown(), before) << "move " << i;
     }
@@ -615,7 +619,7 @@ TEST_F(MainWindowChartTest, TheColumnChoosesTheChartAndTheAmountColumnKeepsIt)
     Env.AddExpense(QDate(2024, 3, 10), card, transport, 20, QStringLiteral("метро"));
     Env.AddExpense(QDate(2024, 3, 20), card, food, 200);
     Open();
-    QTest::keyClick(Window->dbgExpenses, Qt::Key_Down);
+    QTest::keyClick(Ui().dbgExpenses, Qt::Key_Down);
 
     StandOn(colCashType);
     RunEventLoop(120);
@@ -633,9 +637,9 @@ TEST_F(MainWindowChartTest, TheColumnChoosesTheChartAndTheAmountColumnKeepsIt)
     EXPECT_TRUE(Window->FSmartDiagrammTimer->Pending());
     RunEventLoop(120);
     EXPECT_EQ(Shown(), typeChart);
-    QTest::keyClick(Window->dbgExpenses, Qt::Key_Down);
-    QTest::keyClick(Window->dbgExpenses, Qt::Key_Up);
-    QTest::keyClick(Window->dbgExpenses, Qt::Key_Up);
+    QTest::keyClick(Ui().dbgExpenses, Qt::Key_Down);
+    QTest::keyClick(Ui().dbgExpenses, Qt::Key_Up);
+    QTest::keyClick(Ui().dbgExpenses, Qt::Key_Up);
     RunEventLoop(120);
     EXPECT_EQ(Shown(), typeChart);
     EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
@@ -653,14 +657,14 @@ TEST_F(MainWindowChartTest, APeriodChangeRedrawsTheDayChartUnlessTheNewPeriodIsE
     RunEventLoop(120);
     ASSERT_EQ(Shown(), QStringLiteral("Средний дневной расход день=30 месяц=20 общий=30"));
 
-    Window->deBDate->SetDate(EncodeDate(2024, 3, 5));
+    Ui().deBDate->SetDate(EncodeDate(2024, 3, 5));
     RunEventLoop(120);
     EXPECT_EQ(Shown(), QStringLiteral("Средний дневной расход день=10 месяц=10 общий=30"));
 
-    Window->deEdate->SetDate(EncodeDate(2024, 12, 31));
+    Ui().deEdate->SetDate(EncodeDate(2024, 12, 31));
     RunEventLoop(120);
     ASSERT_EQ(Shown(), QStringLiteral("Средний дневной расход день=10 месяц=30 общий=30"));
-    Window->deBDate->SetDate(EncodeDate(2024, 6, 1));
+    Ui().deBDate->SetDate(EncodeDate(2024, 6, 1));
     RunEventLoop(120);
     EXPECT_TRUE(Window->FExpensesJournal->GetQuery()->GetQuery()->IsEmpty());
     EXPECT_EQ(Shown(), QStringLiteral("Средний дневной расход день=10 месяц=30 общий=30"));
@@ -690,13 +694,13 @@ TEST_F(MainWindowChartTest, ClosingFreesTheExecutorBeforeTheFrame)
     Env.AddExpense(QDate(2024, 3, 5), card, food, 10);
     Open();
     QPointer<TFSmartDiagramm> frame = Chart;
-    QTest::keyClick(Window->dbgExpenses, Qt::Key_Down);
+    QTest::keyClick(Ui().dbgExpenses, Qt::Key_Down);
     ASSERT_TRUE(Window->FSmartDiagrammTimer->Pending());
     Window->close();
     EXPECT_FALSE(Window->FSmartDiagrammTimer);
     EXPECT_TRUE(frame.isNull());
-    EXPECT_EQ(Window->FSmartDiagrammFrame, nullptr);
-    EXPECT_EQ(Window->FLinksFrame, nullptr);
+    EXPECT_EQ(Ui().FSmartDiagrammFrame, nullptr);
+    EXPECT_EQ(Ui().FLinksFrame, nullptr);
     EXPECT_EQ(Window->FrameBar()->GetItem(1)->Frame(), nullptr);
     RunEventLoop(120);
     EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
