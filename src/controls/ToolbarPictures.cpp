@@ -16,26 +16,19 @@
 namespace ToolbarPictures {
 namespace {
 
-// One palette and one line weight for every picture.
-constexpr qreal kLine = 1.3;
-const QColor kInk(0x34, 0x40, 0x5e);        // text, darkest outlines
-const QColor kPaperTop(0xff, 0xff, 0xff);
-const QColor kPaperBottom(0xe9, 0xee, 0xf9);
-const QColor kPaperLine(0x8a, 0x98, 0xbd);
-const QColor kPaperText(0xb4, 0xc0, 0xdc);
-const QColor kBlue(0x4a, 0x78, 0xc8);
-const QColor kGreen(0x4f, 0xa8, 0x3c);
-const QColor kAmber(0xf0, 0xa8, 0x32);
-const QColor kRed(0xd9, 0x4a, 0x38);
-const QColor kTeal(0x2f, 0x8f, 0xb5);
-const QColor kSlate(0x62, 0x71, 0x96);
-const QColor kLime(0xc9, 0xe6, 0xa6);
+// One line weight for every picture (the palette is in the header).
+constexpr qreal c_Line = 1.3;
+// The light rows of every strip and the line that closes a strip below.
+const QColor c_StripTop(0xff, 0xff, 0xff);
+const QColor c_StripMiddle(0xf3, 0xf6, 0xfe);
+const QColor c_StripBottom(0xdd, 0xe4, 0xf7);
+const QColor c_StripLine(0xa8, 0xb5, 0xda);
 
-constexpr int kStripWidth = 585;
-constexpr int kStripHeight = 75;
-constexpr int kTileWidth = 101;
-constexpr int kLibStripHeight = 25;
-constexpr int kLibTileWidth = 24;
+constexpr int c_StripWidth = 585;
+constexpr int c_StripHeight = 75;
+constexpr int c_TileWidth = 101;
+constexpr int c_LibStripHeight = 25;
+constexpr int c_LibTileWidth = 24;
 
 enum class TGlyph { Logo, Libs, Add, Edit, Delete, Filter, Calc, SmallAdd, SmallEdit, SmallDelete };
 
@@ -48,7 +41,7 @@ struct TButtonDef
 };
 
 // The main window's toolbar, then the list editor's strip.
-const TButtonDef kButtons[] = {
+const TButtonDef c_Buttons[] = {
     {"ZarnImgButton1", QRect(7, 0, 83, 75), TGlyph::Logo, nullptr},
     {"zibLibs", QRect(100, 27, 60, 45), TGlyph::Libs, nullptr},
     {"zibRecAdd", QRect(190, 27, 60, 45), TGlyph::Add, nullptr},
@@ -60,7 +53,7 @@ const TButtonDef kButtons[] = {
     {"btEdit", QRect(90, 0, 105, 25), TGlyph::SmallEdit, "Редактировать"},
     {"btDelete", QRect(205, 0, 75, 25), TGlyph::SmallDelete, "Удалить"},
 };
-constexpr int kToolbarButtons = 7;
+constexpr int c_ToolbarButtons = 7;
 
 bool OnLibStrip(const TButtonDef &def)
 {
@@ -68,7 +61,7 @@ bool OnLibStrip(const TButtonDef &def)
 }
 
 // Vertical separators of the strip, between the button groups.
-const int kSeparators[] = {95, 175, 395};
+const int c_Separators[] = {95, 175, 395};
 
 // Captions over the button groups: centre x and text.
 struct TCaption
@@ -76,11 +69,11 @@ struct TCaption
     int Centre;
     const char *Text;
 };
-const TCaption kCaptions[] = {{130, "Справочники"}, {285, "Записи"}, {472, "Сервис"}};
+const TCaption c_Captions[] = {{130, "Справочники"}, {285, "Записи"}, {472, "Сервис"}};
 
 const TButtonDef &FindButton(const QString &name)
 {
-    for (const TButtonDef &def : kButtons) {
+    for (const TButtonDef &def : c_Buttons) {
         if (name == QLatin1String(def.Name))
             return def;
     }
@@ -96,7 +89,7 @@ QColor Mix(const QColor &a, const QColor &b, qreal t)
 QColor Light(const QColor &c, qreal t = 0.35) { return Mix(c, Qt::white, t); }
 QColor Dark(const QColor &c, qreal t = 0.35) { return Mix(c, Qt::black, t); }
 
-QPen Outline(const QColor &c, qreal width = kLine)
+QPen Outline(const QColor &c, qreal width = c_Line)
 {
     QPen pen(c, width);
     pen.setJoinStyle(Qt::RoundJoin);
@@ -140,24 +133,36 @@ void Gloss(QPainter &p, const QRectF &r)
 
 // Strip background --------------------------------------------------------
 
+// The strip's light rows over a strip `height` pixels high.
+QLinearGradient StripRows(int height)
+{
+    QLinearGradient g(0, 0, 0, height);
+    g.setColorAt(0.0, c_StripTop);
+    g.setColorAt(0.45, c_StripMiddle);
+    g.setColorAt(1.0, c_StripBottom);
+    return g;
+}
+
+QColor WithAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}
+
 void PaintStripRows(QPainter &p, const QRect &r)
 {
-    QLinearGradient g(0, 0, 0, kStripHeight);
-    g.setColorAt(0.0, QColor(0xff, 0xff, 0xff));
-    g.setColorAt(0.45, QColor(0xf3, 0xf6, 0xfe));
-    g.setColorAt(1.0, QColor(0xdd, 0xe4, 0xf7));
-    p.fillRect(r, g);
+    p.fillRect(r, StripRows(c_StripHeight));
     // A bright line over a darker one closes the strip towards the pages.
-    p.fillRect(QRect(r.left(), kStripHeight - 2, r.width(), 1), QColor(0xf7, 0xf9, 0xff));
-    p.fillRect(QRect(r.left(), kStripHeight - 1, r.width(), 1), QColor(0xa8, 0xb5, 0xda));
+    p.fillRect(QRect(r.left(), c_StripHeight - 2, r.width(), 1), QColor(0xf7, 0xf9, 0xff));
+    p.fillRect(QRect(r.left(), c_StripHeight - 1, r.width(), 1), c_StripLine);
 }
 
 void PaintSeparator(QPainter &p, int x)
 {
     QLinearGradient dark(0, 30, 0, 70);
-    dark.setColorAt(0, QColor(0xa8, 0xb5, 0xda, 0));
-    dark.setColorAt(0.5, QColor(0xa8, 0xb5, 0xda, 255));
-    dark.setColorAt(1, QColor(0xa8, 0xb5, 0xda, 0));
+    dark.setColorAt(0, WithAlpha(c_StripLine, 0));
+    dark.setColorAt(0.5, c_StripLine);
+    dark.setColorAt(1, WithAlpha(c_StripLine, 0));
     QLinearGradient bright(0, 30, 0, 70);
     bright.setColorAt(0, QColor(255, 255, 255, 0));
     bright.setColorAt(0.5, QColor(255, 255, 255, 255));
@@ -169,29 +174,25 @@ void PaintSeparator(QPainter &p, int x)
 // The list editor's strip: the same light rows, 25 pixels high.
 QImage LibStripImage(int width)
 {
-    QImage image(width, kLibStripHeight, QImage::Format_RGB32);
+    QImage image(width, c_LibStripHeight, QImage::Format_RGB32);
     QPainter p(&image);
-    QLinearGradient g(0, 0, 0, kLibStripHeight);
-    g.setColorAt(0.0, QColor(0xff, 0xff, 0xff));
-    g.setColorAt(0.45, QColor(0xf3, 0xf6, 0xfe));
-    g.setColorAt(1.0, QColor(0xdd, 0xe4, 0xf7));
-    p.fillRect(image.rect(), g);
-    p.fillRect(QRect(0, kLibStripHeight - 1, width, 1), QColor(0xa8, 0xb5, 0xda));
+    p.fillRect(image.rect(), StripRows(c_LibStripHeight));
+    p.fillRect(QRect(0, c_LibStripHeight - 1, width, 1), c_StripLine);
     return image;
 }
 
 QImage StripImage()
 {
-    QImage image(kStripWidth, kStripHeight, QImage::Format_RGB32);
+    QImage image(c_StripWidth, c_StripHeight, QImage::Format_RGB32);
     QPainter p(&image);
     PaintStripRows(p, image.rect());
-    for (int x : kSeparators)
+    for (int x : c_Separators)
         PaintSeparator(p, x);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(10);
     p.setFont(font);
     p.setRenderHint(QPainter::TextAntialiasing);
-    for (const TCaption &caption : kCaptions) {
+    for (const TCaption &caption : c_Captions) {
         const QRect box(caption.Centre - 60, 9, 120, 14);
         p.setPen(QColor(255, 255, 255, 200));
         p.drawText(box.translated(0, 1), Qt::AlignCenter, QString::fromUtf8(caption.Text));
@@ -213,8 +214,8 @@ void DrawPage(QPainter &p, const QRectF &r)
     page.lineTo(r.right(), r.bottom());
     page.lineTo(r.left(), r.bottom());
     page.closeSubpath();
-    p.setPen(Outline(kPaperLine));
-    p.setBrush(Vertical(r, kPaperTop, kPaperBottom));
+    p.setPen(Outline(c_PaperLine));
+    p.setBrush(Vertical(r, c_PaperTop, c_PaperBottom));
     p.drawPath(page);
     QPainterPath corner;
     corner.moveTo(r.right() - fold, r.top());
@@ -222,7 +223,7 @@ void DrawPage(QPainter &p, const QRectF &r)
     corner.lineTo(r.right(), r.top() + fold);
     p.setBrush(QColor(0xd6, 0xde, 0xf2));
     p.drawPath(corner);
-    p.setPen(Outline(kPaperText));
+    p.setPen(Outline(c_PaperText));
     for (int i = 0; i < 4; ++i) {
         const qreal y = r.top() + 8 + i * 4;
         const qreal right = r.right() - (i == 0 ? fold + 2 : 3.5);
@@ -243,8 +244,8 @@ void DrawBadge(QPainter &p, const QPointF &centre, qreal radius, const QColor &c
 void BadgePlus(QPainter &p, const QPointF &c, qreal radius)
 {
     const qreal k = radius / 9, arm = 4.2 * k;
-    DrawBadge(p, c, radius, kGreen);
-    p.setPen(QPen(Dark(kGreen, 0.45), 4.6 * k, Qt::SolidLine, Qt::RoundCap));
+    DrawBadge(p, c, radius, c_Green);
+    p.setPen(QPen(Dark(c_Green, 0.45), 4.6 * k, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(c.x() - arm, c.y() + 0.6 * k), QPointF(c.x() + arm, c.y() + 0.6 * k));
     p.drawLine(QPointF(c.x(), c.y() - arm + 0.6 * k), QPointF(c.x(), c.y() + arm + 0.6 * k));
     p.setPen(QPen(Qt::white, 2.6 * k, Qt::SolidLine, Qt::RoundCap));
@@ -256,8 +257,8 @@ void BadgePlus(QPainter &p, const QPointF &c, qreal radius)
 void BadgeCross(QPainter &p, const QPointF &c, qreal radius)
 {
     const qreal k = radius / 9, d = 3.4 * k;
-    DrawBadge(p, c, radius, kRed);
-    p.setPen(QPen(Dark(kRed, 0.45), 4.6 * k, Qt::SolidLine, Qt::RoundCap));
+    DrawBadge(p, c, radius, c_Red);
+    p.setPen(QPen(Dark(c_Red, 0.45), 4.6 * k, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(c.x() - d, c.y() - d + 0.6 * k), QPointF(c.x() + d, c.y() + d + 0.6 * k));
     p.drawLine(QPointF(c.x() + d, c.y() - d + 0.6 * k), QPointF(c.x() - d, c.y() + d + 0.6 * k));
     p.setPen(QPen(Qt::white, 2.6 * k, Qt::SolidLine, Qt::RoundCap));
@@ -292,14 +293,14 @@ void Pencil(QPainter &p, const QPointF &tip, qreal angle, qreal len, bool shadow
     lead.lineTo(2.2 * k, 1.25 * k);
     lead.closeSubpath();
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(c_Ink);
     p.drawPath(lead);
     const QRectF body(6 * k, -half, 13 * k, 2 * half);
     QLinearGradient across(0, -half, 0, half);
-    across.setColorAt(0, Light(kAmber, 0.55));
-    across.setColorAt(0.45, kAmber);
-    across.setColorAt(1, Dark(kAmber, 0.18));
-    p.setPen(Outline(Dark(kAmber, 0.42)));
+    across.setColorAt(0, Light(c_Amber, 0.55));
+    across.setColorAt(0.45, c_Amber);
+    across.setColorAt(1, Dark(c_Amber, 0.18));
+    p.setPen(Outline(Dark(c_Amber, 0.42)));
     p.setBrush(across);
     p.drawRect(body);
     p.setPen(Outline(QColor(255, 255, 255, 120)));
@@ -347,10 +348,10 @@ void DrawBook(QPainter &p, const QRectF &cover, const QColor &c)
     // Pages show below and right of the cover.
     QPainterPath pages;
     pages.addRoundedRect(cover.translated(2.2, 2.2), 1.5, 1.5);
-    p.setPen(Outline(kPaperLine));
-    p.setBrush(Vertical(cover, kPaperTop, kPaperBottom));
+    p.setPen(Outline(c_PaperLine));
+    p.setBrush(Vertical(cover, c_PaperTop, c_PaperBottom));
     p.drawPath(pages);
-    p.setPen(Outline(kPaperText, 0.8));
+    p.setPen(Outline(c_PaperText, 0.8));
     p.drawLine(QPointF(cover.left() + 3, cover.bottom() + 1.1), QPointF(cover.right() + 1.1, cover.bottom() + 1.1));
     p.drawLine(QPointF(cover.right() + 1.1, cover.top() + 3), QPointF(cover.right() + 1.1, cover.bottom() + 1.1));
     QPainterPath front;
@@ -370,8 +371,8 @@ void DrawBook(QPainter &p, const QRectF &cover, const QColor &c)
 
 void GlyphLibs(QPainter &p)
 {
-    DrawBook(p, QRectF(10.5, 2.5, 15, 22), kGreen);
-    DrawBook(p, QRectF(3.5, 6.5, 15, 22), kBlue);
+    DrawBook(p, QRectF(10.5, 2.5, 15, 22), c_Green);
+    DrawBook(p, QRectF(3.5, 6.5, 15, 22), c_Blue);
 }
 
 void GlyphFilter(QPainter &p)
@@ -385,17 +386,17 @@ void GlyphFilter(QPainter &p)
     funnel.cubicTo(22, 15, 28.5, 9, 28.5, 7);
     funnel.closeSubpath();
     QLinearGradient across(3.5, 0, 28.5, 0);
-    across.setColorAt(0, Light(kTeal, 0.25));
-    across.setColorAt(0.35, Light(kTeal, 0.55));
-    across.setColorAt(1, Dark(kTeal, 0.12));
-    p.setPen(Outline(Dark(kTeal, 0.45)));
+    across.setColorAt(0, Light(c_Teal, 0.25));
+    across.setColorAt(0.35, Light(c_Teal, 0.55));
+    across.setColorAt(1, Dark(c_Teal, 0.12));
+    p.setPen(Outline(Dark(c_Teal, 0.45)));
     p.setBrush(across);
     p.drawPath(funnel);
     // The opening, seen from above.
     const QRectF rim(3.5, 3.5, 25, 7);
     QLinearGradient inside(rim.topLeft(), rim.bottomLeft());
-    inside.setColorAt(0, Dark(kTeal, 0.35));
-    inside.setColorAt(1, kTeal);
+    inside.setColorAt(0, Dark(c_Teal, 0.35));
+    inside.setColorAt(1, c_Teal);
     p.setBrush(inside);
     p.drawEllipse(rim);
     p.setPen(Outline(QColor(255, 255, 255, 150)));
@@ -407,18 +408,18 @@ void GlyphCalc(QPainter &p)
     const QRectF body(6.5, 2.5, 19, 27);
     QPainterPath shape;
     shape.addRoundedRect(body, 3, 3);
-    Body(p, shape, kSlate);
+    Body(p, shape, c_Slate);
     const QRectF display(9.5, 5.5, 13, 6);
-    p.setPen(Outline(Dark(kSlate, 0.5), 0.9));
-    p.setBrush(Vertical(display, Light(kLime, 0.4), kLime));
+    p.setPen(Outline(Dark(c_Slate, 0.5), 0.9));
+    p.setBrush(Vertical(display, Light(c_Lime, 0.4), c_Lime));
     p.drawRoundedRect(display, 1, 1);
-    p.setPen(Outline(Dark(kSlate, 0.35), 1.0));
+    p.setPen(Outline(Dark(c_Slate, 0.35), 1.0));
     p.drawLine(QPointF(17, 8.5), QPointF(20.5, 8.5));
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 3; ++col) {
             const QRectF key(9.5 + col * 4.6, 14 + row * 3.8, 3.4, 2.6);
             const bool equals = row == 3 && col == 2;
-            const QColor face = equals ? kAmber : QColor(0xf4, 0xf6, 0xfb);
+            const QColor face = equals ? c_Amber : QColor(0xf4, 0xf6, 0xfb);
             p.setPen(Qt::NoPen);
             p.setBrush(Vertical(key, Light(face, 0.3), Dark(face, 0.08)));
             p.drawRoundedRect(key, 0.8, 0.8);
@@ -435,9 +436,9 @@ void PaintLogo(QPainter &p, const QRectF &r)
     QPainterPath tile;
     tile.addRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), s * 0.22, s * 0.22);
     QLinearGradient g(0, 0, 0, s);
-    g.setColorAt(0, Light(kGreen, 0.35));
-    g.setColorAt(1, Dark(kGreen, 0.12));
-    p.setPen(Outline(Dark(kGreen, 0.45), qMax<qreal>(kLine, s / 36)));
+    g.setColorAt(0, Light(c_Green, 0.35));
+    g.setColorAt(1, Dark(c_Green, 0.12));
+    p.setPen(Outline(Dark(c_Green, 0.45), qMax<qreal>(c_Line, s / 36)));
     p.setBrush(g);
     p.drawPath(tile);
     QPainterPath upper;
@@ -470,7 +471,7 @@ void GlyphLogo(QPainter &p, const QSize &size)
     font.setPixelSize(12);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(kInk);
+    p.setPen(c_Ink);
     p.drawText(QRect(0, 54, size.width(), 16), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Tallyset"));
 }
 
@@ -487,7 +488,7 @@ QFont LabelFont()
         font.setPixelSize(size);
         const QFontMetrics metrics(font);
         bool fits = true;
-        for (const TButtonDef &def : kButtons) {
+        for (const TButtonDef &def : c_Buttons) {
             if (OnLibStrip(def) && metrics.horizontalAdvance(QString::fromUtf8(def.Label)) > LabelRoom(def).width())
                 fits = false;
         }
@@ -521,7 +522,7 @@ QImage GlyphImage(const TButtonDef &def)
         }
         p.restore();
         p.setFont(LabelFont());
-        p.setPen(kInk);
+        p.setPen(c_Ink);
         p.drawText(LabelRoom(def), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(def.Label));
         return image;
     }
@@ -544,8 +545,8 @@ QImage GlyphImage(const TButtonDef &def)
         arrow.lineTo(51.5, 21);
         arrow.lineTo(48, 25);
         arrow.closeSubpath();
-        p.setPen(Outline(kInk, 1.0));
-        p.setBrush(kInk);
+        p.setPen(Outline(c_Ink, 1.0));
+        p.setBrush(c_Ink);
         p.drawPath(arrow);
     }
     return image;
@@ -702,15 +703,15 @@ QPixmap Compose(const QImage &base, const QImage &glyph, TLook look, bool plated
 QStringList ButtonNames()
 {
     QStringList names;
-    for (int i = 0; i < kToolbarButtons; ++i)
-        names.append(QLatin1String(kButtons[i].Name));
+    for (int i = 0; i < c_ToolbarButtons; ++i)
+        names.append(QLatin1String(c_Buttons[i].Name));
     return names;
 }
 
 QStringList LibEditorButtonNames()
 {
     QStringList names;
-    for (const TButtonDef &def : kButtons) {
+    for (const TButtonDef &def : c_Buttons) {
         if (OnLibStrip(def))
             names.append(QLatin1String(def.Name));
     }
@@ -743,7 +744,7 @@ QPixmap StripBackground()
 
 QPixmap TopStripTile()
 {
-    QImage image(kTileWidth, kStripHeight, QImage::Format_RGB32);
+    QImage image(c_TileWidth, c_StripHeight, QImage::Format_RGB32);
     QPainter p(&image);
     PaintStripRows(p, image.rect());
     p.end();
@@ -752,7 +753,7 @@ QPixmap TopStripTile()
 
 QPixmap LibEditorTile()
 {
-    return QPixmap::fromImage(LibStripImage(kLibTileWidth));
+    return QPixmap::fromImage(LibStripImage(c_LibTileWidth));
 }
 
 QPixmap ProgramLogo(int side)

@@ -2,6 +2,7 @@
 
 #include "controls/ZarnLib.Components.ZarnImgButton.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QPixmap>
 #include <QRect>
@@ -14,6 +15,20 @@
 // cut from its strip at the button's place, so they join it without a seam
 // when the button sits there.
 namespace ToolbarPictures {
+
+// The palette of the pictures, shared by the program's other painted images.
+inline const QColor c_Ink(0x34, 0x40, 0x5e); // text, darkest outlines
+inline const QColor c_PaperTop(0xff, 0xff, 0xff);
+inline const QColor c_PaperBottom(0xe9, 0xee, 0xf9);
+inline const QColor c_PaperLine(0x8a, 0x98, 0xbd);
+inline const QColor c_PaperText(0xb4, 0xc0, 0xdc);
+inline const QColor c_Blue(0x4a, 0x78, 0xc8);
+inline const QColor c_Green(0x4f, 0xa8, 0x3c);
+inline const QColor c_Amber(0xf0, 0xa8, 0x32);
+inline const QColor c_Red(0xd9, 0x4a, 0x38);
+inline const QColor c_Teal(0x2f, 0x8f, 0xb5);
+inline const QColor c_Slate(0x62, 0x71, 0x96);
+inline const QColor c_Lime(0xc9, 0xe6, 0xa6);
 
 // Button names, left to right: "ZarnImgButton1" (the logo, opens the About
 // box), "zibLibs", "zibRecAdd", "zibRecEdit", "zibRecDelete", "zibFilter", "zibCalc".
