@@ -134,10 +134,10 @@ TFJournalEditor::TFJournalEditor(const ITallysetJournalPtr &journal, QWidget *pa
     alJournalRecEditor->setObjectName(QStringLiteral("alJournalRecEditor"));
     acSave = alJournalRecEditor->AddAction(QStringLiteral("Сохранить"));
     acSave->setObjectName(QStringLiteral("acSave"));
-    acSave->OnExecute = [this](TAction &) { Guarded(&TFJournalEditor::acSaveExecute); };
+    acSave->OnExecute = [this](TAction &) { Guarded(&TFJournalEditor::acSaveExecute, this); };
     acSaveAndClose = alJournalRecEditor->AddAction(QStringLiteral("Сохранить и закрыть"));
     acSaveAndClose->setObjectName(QStringLiteral("acSaveAndClose"));
-    acSaveAndClose->OnExecute = [this](TAction &) { Guarded(&TFJournalEditor::acSaveAndCloseExecute); };
+    acSaveAndClose->OnExecute = [this](TAction &) { Guarded(&TFJournalEditor::acSaveAndCloseExecute, this); };
     acClose = alJournalRecEditor->AddAction(QStringLiteral("acClose"));
     acClose->setObjectName(QStringLiteral("acClose"));
     acClose->SetShortCut(QKeySequence(Qt::Key_Escape));
@@ -183,7 +183,7 @@ TFJournalEditor::TFJournalEditor(const ITallysetJournalPtr &journal, QWidget *pa
     ceTags = new TButtonEdit(tsEditor);
     ceTags->setObjectName(QStringLiteral("ceTags"));
     lbTags->setBuddy(ceTags);
-    connect(ceTags, &TButtonEdit::ButtonClick, this, [this] { Guarded(&TFJournalEditor::ceTagsButtonClick); });
+    connect(ceTags, &TButtonEdit::ButtonClick, this, [this] { Guarded(&TFJournalEditor::ceTagsButtonClick, this); });
 
     cSum = new TAmountEdit(tsEditor);
     cSum->setObjectName(QStringLiteral("cSum"));
@@ -458,15 +458,6 @@ void TFJournalEditor::TagsAdd(const QString &tag)
     // Quoted when it holds a blank, a comma or a double quote: one name, one tag.
     s += DelimitedItem(tag, true);
     ceTags->setText(s);
-}
-
-void TFJournalEditor::Guarded(void (TFJournalEditor::*handler)())
-{
-    try {
-        (this->*handler)();
-    } catch (...) {
-        TApplication::HandleException();
-    }
 }
 
 void JournalRecordEditor(const ITallysetJournalPtr &journal, TEditorMode mode)

@@ -124,8 +124,6 @@ protected:
 private:
     QComboBox *LinkCombo(int index) const;
     void LayoutControls();
-    // Runs a handler; an error is shown and the dialog stays open.
-    void Guarded(void (TFJournalEditor::*handler)());
 
     ITallysetJournalPtr _journal;
     TEditorMode _mode = TEditorMode::emNew;

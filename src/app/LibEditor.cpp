@@ -99,17 +99,17 @@ TFLibEditor::TFLibEditor(QWidget *parent) : QDialog(parent)
     acAddRecord = alLibEditor->AddAction(QStringLiteral("Добавить запись"));
     acAddRecord->setObjectName(QStringLiteral("acAddRecord"));
     acAddRecord->SetShortCut(QKeySequence(Qt::Key_Insert));
-    acAddRecord->OnExecute = [this](TAction &) { Guarded(&TFLibEditor::acAddRecordExecute); };
+    acAddRecord->OnExecute = [this](TAction &) { RunAction(&TFLibEditor::acAddRecordExecute); };
 
     acEditRecord = alLibEditor->AddAction(QStringLiteral("Редактировать"));
     acEditRecord->setObjectName(QStringLiteral("acEditRecord"));
     acEditRecord->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    acEditRecord->OnExecute = [this](TAction &) { Guarded(&TFLibEditor::acEditRecordExecute); };
+    acEditRecord->OnExecute = [this](TAction &) { RunAction(&TFLibEditor::acEditRecordExecute); };
 
     acDeleteRecord = alLibEditor->AddAction(QStringLiteral("Удалить"));
     acDeleteRecord->setObjectName(QStringLiteral("acDeleteRecord"));
     acDeleteRecord->SetShortCut(QKeySequence(Qt::Key_Delete));
-    acDeleteRecord->OnExecute = [this](TAction &) { Guarded(&TFLibEditor::acDeleteRecordExecute); };
+    acDeleteRecord->OnExecute = [this](TAction &) { RunAction(&TFLibEditor::acDeleteRecordExecute); };
 
     ZarnImgContainer1 = new TZarnImgContainer(this);
     ZarnImgContainer1->setObjectName(QStringLiteral("ZarnImgContainer1"));
@@ -226,13 +226,9 @@ void TFLibEditor::acDeleteRecordExecute()
     FLib->DeleteRecord(rec.ID);
 }
 
-void TFLibEditor::Guarded(void (TFLibEditor::*handler)())
+void TFLibEditor::RunAction(void (TFLibEditor::*handler)())
 {
-    try {
-        (this->*handler)();
-    } catch (...) {
-        TApplication::HandleException();
-    }
+    Guarded(handler, this);
     alLibEditor->UpdateActions();
 }
 
@@ -241,12 +237,10 @@ void TFLibEditor::SaveSettings()
     if (FSaved || !FLib || !AppSettings)
         return;
     FSaved = true;
-    try {
+    Guarded([this] {
         AppSettings->SaveFormSetings(SettingsSection(), this);
         AppSettings->SaveGridSettings(c_iniGridLib, *dbgLib);
-    } catch (...) {
-        TApplication::HandleException();
-    }
+    });
 }
 
 void TFLibEditor::done(int result)

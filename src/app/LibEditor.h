@@ -58,8 +58,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Runs a handler; an error is shown and the window stays open.
-    void Guarded(void (TFLibEditor::*handler)());
+    // Runs an action's handler (an error is shown and the window stays open),
+    // then brings the actions up to date.
+    void RunAction(void (TFLibEditor::*handler)());
     void SaveSettings();
 
     ITallysetLibPtr FLib;

@@ -49,11 +49,7 @@ TFMain::TFMain(QWidget *parent) : QWidget(parent)
     JournalEditor = [](const ITallysetJournalPtr &journal, TEditorMode mode) { JournalRecordEditor(journal, mode); };
     LibEditor = [](const ITallysetLibPtr &lib) { LibEdit(lib); };
     BuildForm();
-    try {
-        FormCreate();
-    } catch (...) {
-        TApplication::HandleException();
-    }
+    Guarded(&TFMain::FormCreate, this);
     // The keyboard starts in the grid of the page shown.
     if (TDBGridEh *grid = CurrentJournalGrid())
         grid->setFocus();

@@ -33,13 +33,7 @@ TFTags::TFTags(QWidget *parent) : QDialog(parent)
     // Items at least 12 pixels high; a larger font keeps its own height.
     lbTags->setUniformItemSizes(true);
     lbTags->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 12px; padding-left: 2px; }"));
-    connect(lbTags, &QListWidget::itemDoubleClicked, this, [this] {
-        try {
-            lbTagsDblClick();
-        } catch (...) {
-            TApplication::HandleException();
-        }
-    });
+    connect(lbTags, &QListWidget::itemDoubleClicked, this, [this] { Guarded(&TFTags::lbTagsDblClick, this); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -87,12 +81,10 @@ void TFTags::done(int result)
 {
     if (!FSaved) {
         FSaved = true;
-        try {
+        Guarded([this] {
             if (AppSettings)
                 AppSettings->SaveFormSetings(c_iniTags, this);
-        } catch (...) {
-            TApplication::HandleException();
-        }
+        });
     }
     QDialog::done(result);
 }

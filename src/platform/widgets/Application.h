@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 // The application object. An error that escapes an event handler is shown
 // through the dialog hook as an error message with its text, captioned with
 // the application title, and the program goes on with the next event.
@@ -27,3 +30,15 @@ public:
     // Shows `text` as an error message.
     static void ShowException(const QString &text);
 };
+
+// Calls `handler` with `args` (as std::invoke does) and shows an error that
+// escapes it as HandleException does, so a dialog goes on after a failed step.
+template <class THandler, class... TArgs>
+void Guarded(THandler &&handler, TArgs &&...args)
+{
+    try {
+        std::invoke(std::forward<THandler>(handler), std::forward<TArgs>(args)...);
+    } catch (...) {
+        TApplication::HandleException();
+    }
+}

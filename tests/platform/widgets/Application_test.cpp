@@ -155,6 +155,25 @@ TEST_F(Application, ErrorWhileAnErrorIsShownGoesToTheLog)
     EXPECT_EQ(hook->Count(), 2) << "the next error is shown again";
 }
 
+TEST_F(Application, GuardedCallsTheHandlerAndShowsWhatEscapesIt)
+{
+    struct TForm
+    {
+        int Saved = 0;
+        void Save(int count) { Saved += count; }
+        void Fail() { throw EDatabaseError(QStringLiteral("Запись не найдена")); }
+    } form;
+    TRecordedDialogs dialogs;
+    Guarded(&TForm::Save, &form, 2);
+    EXPECT_EQ(form.Saved, 2);
+    EXPECT_EQ(dialogs->Count(), 0);
+
+    Guarded(&TForm::Fail, &form);
+    Guarded([] { throw std::runtime_error("disk full"); });
+    EXPECT_EQ(dialogs->Texts(), (QStringList{"Запись не найдена", "disk full"}));
+    EXPECT_EQ(dialogs->Last().Type, TMsgDlgType::mtError);
+}
+
 TEST_F(Application, RunningProgramShowsErrorsAndGoesOn)
 {
     QProcess child;
