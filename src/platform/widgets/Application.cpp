@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 
+#include <QScopedValueRollback>
 #include <exception>
 
 namespace {
@@ -59,8 +60,7 @@ void TApplication::ShowException(const QString &text)
         qWarning("%s", qUtf8Printable(text));
         return;
     }
-    g_ShowingError = true;
-    struct Guard { ~Guard() { g_ShowingError = false; } } guard;
+    const QScopedValueRollback<bool> showing(g_ShowingError, true);
     try {
         DialogHook().ShowMessage(ApplicationTitle(), text, TMsgDlgType::mtError);
     } catch (...) {
