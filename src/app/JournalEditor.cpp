@@ -409,9 +409,15 @@ void TFJournalEditor::SaveRecord()
 bool TFJournalEditor::CheckAndSave()
 {
     const bool ok = CheckForm();
-    if (ok)
+    if (!ok)
+        return false;
+    try {
         SaveRecord();
-    return ok;
+    } catch (const ESavedNotShown &) {
+        // Stored: the dialog goes on as after a save, so a second press adds no copy.
+        TApplication::HandleException();
+    }
+    return true;
 }
 
 void TFJournalEditor::acSaveExecute()

@@ -82,6 +82,9 @@ public:
     // failure shows its message, focuses its field and gives false.
     bool CheckForm();
     void SaveRecord();
+    // CheckForm, then SaveRecord; true when the record passed the checks. A
+    // record stored whose journal failed to reopen counts as saved (the error
+    // is shown); other save errors propagate.
     bool CheckAndSave();
     // The identity of list field 0 or 1, -1 for none; with addAllow a typed
     // name missing from the list is offered for adding.

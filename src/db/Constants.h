@@ -96,6 +96,9 @@ inline const QString c_msgRecordAlreadyExists = QStringLiteral(R"q(Такая з
 inline const QString c_msgRecordAddedQuestion = QStringLiteral(R"q(Запись "%s" не найдена в справочнике! Добавить?)q");
 // A list entry that journal records still use cannot be deleted.
 inline const QString c_msgRecordInUse = QStringLiteral("Запись используется в журналах и не может быть удалена");
+inline const QString c_msgRecordNoLongerExists =
+    QStringLiteral("Запись больше не существует (возможно, она была удалена). Изменения не сохранены.");
+inline const QString c_msgSavedButNotShown = QStringLiteral("Запись сохранена, но журнал не удалось обновить:\n%s");
 inline const QString c_msgDeleteCurrentRecordQuestion = QStringLiteral(R"q(Удалить текущую запись?)q");
 inline const QString c_msgInvalidDate = QStringLiteral(R"q(Неверно указана дата)q");
 inline const QString c_msgInvalidValue = QStringLiteral(R"q(Неверно задано значение "%s")q");

@@ -3,6 +3,8 @@
 #include "db/Constants.h"
 #include "platform/Exception.h"
 
+#include <sqlite3.h>
+
 TDBConnection::TDBConnection()
     : FDB(std::make_unique<TSqlConnection>())
 {
@@ -28,10 +30,11 @@ IQueryPtr TDBConnection::CreateQuery()
     return std::make_shared<TDBQuery>(*FDB);
 }
 
-void TDBConnection::ExecSQL(const QString &sql)
+int TDBConnection::ExecSQL(const QString &sql)
 {
     TDBQuery query(*FDB);
     query.ExecSQL(sql);
+    return sqlite3_changes(FDB->Handle());
 }
 
 int TDBConnection::GetLastIdentity()

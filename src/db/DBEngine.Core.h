@@ -17,7 +17,7 @@ public:
 
     bool Connect(const QString &connectionString) override;
     IQueryPtr CreateQuery() override;
-    void ExecSQL(const QString &sql) override;
+    int ExecSQL(const QString &sql) override;
     int GetLastIdentity() override;
     bool IsActive() override;
     TSqlConnection &Engine() override { return *FDB; }

@@ -20,8 +20,9 @@ public:
     virtual bool Connect(const QString &connectionString) = 0;
     // A new, closed query bound to this connection.
     virtual IQueryPtr CreateQuery() = 0;
-    // Runs one statement that returns no rows.
-    virtual void ExecSQL(const QString &sql) = 0;
+    // Runs one statement that returns no rows; returns the number of rows an
+    // insert, update or delete changed.
+    virtual int ExecSQL(const QString &sql) = 0;
     // Identity of the last insert made on this connection ("select @@identity").
     virtual int GetLastIdentity() = 0;
     virtual bool IsActive() = 0;

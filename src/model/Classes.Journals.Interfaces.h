@@ -4,6 +4,7 @@
 #include "db/DBEngine.ManagedQueries.h"
 #include "model/Classes.Libs.Interfaces.h"
 #include "platform/DateTime.h"
+#include "platform/Exception.h"
 
 // One reference of a journal record to a list entry; the name is cut at 255.
 struct TLink
@@ -38,6 +39,14 @@ struct TJournalRecord
     TLink &ExpenseType() { return Link2; }
     TLink &SrcCashType() { return Link1; }
     TLink &DstCashType() { return Link2; }
+};
+
+// Raised by a save whose record is stored when the journal then fails to
+// reopen on it: the record is saved, only the journal's view is stale.
+class ESavedNotShown : public Exception
+{
+public:
+    using Exception::Exception;
 };
 
 class ITagsManager

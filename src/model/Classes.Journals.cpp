@@ -20,36 +20,52 @@ QVariantList TCommonJournal::SaveArgs(const TJournalRecord &rec) const
     return {first.ID, second.ID, MSAccessDate(rec.Date), rec.Sum, rec.Planned ? 1 : 0, QuotedProcess(rec.Description)};
 }
 
-void TCommonJournal::RefreshAndLocate(int id)
+void TCommonJournal::RefreshAfterSave(int id)
 {
-    FQuery->Refresh();
-    FQuery->GetQuery()->LocateByID(id);
+    try {
+        FQuery->Refresh();
+        FQuery->GetQuery()->LocateByID(id);
+    } catch (const Exception &e) {
+        throw ESavedNotShown(Format(c_msgSavedButNotShown, {e.Message()}));
+    }
 }
 
 TJournalRecord TCommonJournal::AddRecord(const TJournalRecord &rec)
 {
     // SQL amounts need "."; the process keeps it from here on.
     UseDotDecimalSeparator();
-    TTransaction transaction(FDB->Engine());
-    FDB->ExecSQL(Format(FNewRecordSQL, SaveArgs(rec)));
     TJournalRecord result = rec;
-    result.ID = FDB->GetLastIdentity();
-    SaveDetails(result, result.ID);
-    RefreshAndLocate(result.ID);
-    transaction.Commit();
+    {
+        TTransaction transaction(FDB->Engine());
+        FDB->ExecSQL(Format(FNewRecordSQL, SaveArgs(rec)));
+        result.ID = FDB->GetLastIdentity();
+        SaveDetails(result, result.ID);
+        transaction.Commit();
+    }
+    RefreshAfterSave(result.ID);
     return result;
 }
 
 void TCommonJournal::UpdateRecord(const TJournalRecord &rec)
 {
     UseDotDecimalSeparator();
+    if (!WriteUpdate(rec)) {
+        FQuery->Refresh();
+        throw Exception(c_msgRecordNoLongerExists);
+    }
+    RefreshAfterSave(rec.ID);
+}
+
+bool TCommonJournal::WriteUpdate(const TJournalRecord &rec)
+{
     TTransaction transaction(FDB->Engine());
     QVariantList args = SaveArgs(rec);
     args << rec.ID;
-    FDB->ExecSQL(Format(FUpdateRecordSQL, args));
+    if (FDB->ExecSQL(Format(FUpdateRecordSQL, args)) == 0)
+        return false;
     SaveDetails(rec, rec.ID);
-    RefreshAndLocate(rec.ID);
     transaction.Commit();
+    return true;
 }
 
 void TCommonJournal::DeleteRecord(int id)
@@ -188,12 +204,8 @@ void TTagsManager::GetTagsByType(int typeID, TStrings &dst)
 
 void TTagsManager::SaveTags(const QString &tags, int ownerID)
 {
-    TTransaction transaction(FDB->Engine());
     WriteTags(tags, ownerID);
-    IParametricQueryPtr journalQuery = FJournal->GetQuery();
-    journalQuery->Refresh();
-    journalQuery->GetQuery()->LocateByID(ownerID);
-    transaction.Commit();
+    FJournal->RefreshAfterSave(ownerID);
 }
 
 void TTagsManager::WriteTags(const QString &tags, int ownerID)

@@ -13,6 +13,7 @@ using TJournalClass = std::shared_ptr<TCommonJournal> (*)(IDBConnectionPtr db, I
 // A journal of one kind of operation for the working period.
 // Saves are whole: an add or update runs with everything it writes (for an
 // expense its tags) in one transaction, so an error leaves nothing of it.
+// The query reopens only once the save is committed.
 class TCommonJournal : public TTallysetCustomJournal, public ITallysetJournal
 {
 public:
@@ -20,8 +21,12 @@ public:
 
     // Stores rec as a new operation; returns rec with its new ID. The query is
     // refreshed and stands on the new record when it is within the result.
+    // ESavedNotShown when the record is stored but the query fails to reopen.
     TJournalRecord AddRecord(const TJournalRecord &rec) override;
-    // Writes rec into the stored operation rec.ID, then refreshes onto it.
+    // Writes rec into the stored operation rec.ID, then refreshes onto it;
+    // ESavedNotShown as AddRecord. When rec.ID is no longer stored (another
+    // running copy deleted it) writes nothing, refreshes the query and raises
+    // Exception(c_msgRecordNoLongerExists).
     void UpdateRecord(const TJournalRecord &rec) override;
     // Deletes the operation; the row that followed it becomes current.
     void DeleteRecord(int id) override;
@@ -35,6 +40,9 @@ public:
     ITallysetLibPtr GetLib(int index) override;
 
     QString TableName() const { return FTableName; }
+    // Reopens the query onto `id` after a committed save; its failure raises
+    // ESavedNotShown with the reopen's error in the text.
+    void RefreshAfterSave(int id);
 
 protected:
     // Writes what belongs to a record beyond its own row; runs inside the save's
@@ -54,7 +62,9 @@ protected:
 
 private:
     QVariantList SaveArgs(const TJournalRecord &rec) const;
-    void RefreshAndLocate(int id);
+    // The update with its details in one transaction; false, with nothing
+    // written, when no stored operation has rec.ID.
+    bool WriteUpdate(const TJournalRecord &rec);
 };
 
 class TIncomesJournal : public TCommonJournal
@@ -95,7 +105,8 @@ public:
     // The tags used by expenses of the type, in name order, each once, with IDs.
     void GetTagsByType(int typeID, TStrings &dst) override;
     // Rebuilds the links of expense ownerID from the tag text, adding missing
-    // tags, stores the text as given and refreshes the journal onto the expense.
+    // tags, stores the text as given, commits, then refreshes the journal onto
+    // the expense (ESavedNotShown when that fails).
     // Items are trimmed of blanks; empty items make no tag; a tag named twice
     // (in any letter case) is linked once. All or nothing: on an error nothing
     // of it stays written.

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "support/DeniedColumnRead.h"
 
 #include "app/JournalEditor.h"
 #include "app/Tags.h"
@@ -481,6 +482,24 @@ TEST_F(JournalEditorTest, AFailingSaveIsShownAndTheDialogStaysOpenWithNothingWri
     EXPECT_EQ(e->cSum->text(), QStringLiteral("100"));
     EXPECT_EQ(Count(QStringLiteral("Expenses")), 0);
     EXPECT_EQ(Count(QStringLiteral("Tags")), 0);
+}
+
+TEST_F(JournalEditorTest, ARecordStoredWhoseJournalFailsToReopenCountsAsSaved)
+{
+    auto e = Open(jkExpenses, emNew);
+    FillValid(*e);
+    // The journal's list reads the cash types' names; the save itself does not.
+    auto denied = std::make_unique<TDeniedColumnRead>(FDB->Engine().Handle(), "CashTypes", "Name");
+    Press(e->sButton1);
+    denied.reset();
+    ASSERT_EQ(FDialogs->Count(), 1);
+    EXPECT_EQ(FDialogs->Last().Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(FDialogs->Last().Text.startsWith(c_msgSavedButNotShown.left(c_msgSavedButNotShown.indexOf(QLatin1Char('%')))))
+        << FDialogs->Last().Text.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Expenses")), 1);
+    // Cleared for the next record, so pressing again adds no copy.
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->cSum->text(), QString());
 }
 
 TEST_F(JournalEditorTest, AmountReadsWithTheCurrentDecimalSeparator)

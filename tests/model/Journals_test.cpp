@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "support/DeniedColumnRead.h"
 
 #include "db/Classes.TallysetManager.h"
 #include "db/Constants.h"
@@ -6,6 +7,7 @@
 #include "platform/Format.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -170,12 +172,99 @@ TEST_F(JournalsTest, UpdateRewritesTheRecordAndStaysOnIt)
     EXPECT_EQ(read.Date, D(2011, 12, 4));
     EXPECT_EQ(read.Description, QStringLiteral("обед"));
     EXPECT_EQ(Scalar(QStringLiteral("select SumValue from Expenses where ID = %1").arg(first)).toDouble(), 10.0);
+}
 
-    // An identity that no longer exists matches nothing and is not reported.
-    rec.ID = second + 100;
-    rec.Sum = 1;
-    journal->UpdateRecord(rec);
-    EXPECT_EQ(Scalar(QStringLiteral("select sum(SumValue) from Expenses")).toDouble(), 110.0);
+// Another running copy deletes a record while this one edits it.
+TEST_F(JournalsTest, UpdatingARecordDeletedMeanwhileSaysSoWritesNothingAndRefreshes)
+{
+    const TJournalClass classes[] = {&TIncomesJournal::New, &TExpensesJournal::New};
+    for (TJournalClass journalClass : classes) {
+        std::shared_ptr<TCommonJournal> journal = NewJournal(journalClass);
+        const bool expenses = journal->GetKind() == jkExpenses;
+        const QString table = journal->TableName();
+        SCOPED_TRACE(table.toStdString());
+        OpenPeriod();
+        TJournalRecord rec = Income(D(2011, 12, 2), 10);
+        if (expenses)
+            rec.ExpenseType() = TLink::Create(FFood, QString());
+        rec.Tags = expenses ? QStringLiteral("старый") : QString();
+        rec = journal->AddRecord(rec);
+        ASSERT_EQ(IDs(journal), QStringList{QString::number(rec.ID)});
+
+        FTemp.OpenConnection()->Execute(QStringLiteral("delete from %1 where ID = %2").arg(table).arg(rec.ID));
+        rec.Sum = 20;
+        rec.Tags = expenses ? QStringLiteral("новый") : QString();
+        try {
+            journal->UpdateRecord(rec);
+            ADD_FAILURE() << "the update went through";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), c_msgRecordNoLongerExists);
+        }
+        EXPECT_EQ(Count(table), 0);
+        EXPECT_EQ(Count(QStringLiteral("ExpensesTags")), 0);
+        EXPECT_EQ(Count(QStringLiteral("Tags where Name = \"новый\"")), 0);
+        EXPECT_EQ(IDs(journal), QStringList{});
+        EXPECT_EQ(FDB->Engine().TransactionDepth(), 0);
+    }
+}
+
+// The save is committed before the journal reopens: a reopen that fails leaves
+// the record stored and says so; a commit that fails leaves the journal showing
+// what the file holds.
+TEST_F(JournalsTest, AFailedReopenAfterASaveKeepsTheSavedRecordAndSaysSo)
+{
+    std::shared_ptr<TCommonJournal> journal = NewJournal(&TExpensesJournal::New);
+    OpenPeriod();
+    // The journal's list reads the cash types' names; the save itself does not.
+    auto denied = std::make_unique<TDeniedColumnRead>(FDB->Engine().Handle(), "CashTypes", "Name");
+    TJournalRecord rec = Income(D(2011, 12, 2), 10);
+    rec.ExpenseType() = TLink::Create(FFood, QString());
+    rec.Tags = QStringLiteral("море");
+    const QString prefix = c_msgSavedButNotShown.left(c_msgSavedButNotShown.indexOf(QLatin1Char('%')));
+    try {
+        journal->AddRecord(rec);
+        ADD_FAILURE() << "the reopen went through";
+    } catch (const ESavedNotShown &e) {
+        EXPECT_TRUE(e.Message().startsWith(prefix)) << e.Message().toStdString();
+    }
+    const int id = Scalar(QStringLiteral("select max(ID) from Expenses")).toInt();
+    EXPECT_EQ(Count(QStringLiteral("ExpensesTags where OwnerID = %1").arg(id)), 1);
+
+    rec.ID = id;
+    rec.Sum = 20;
+    EXPECT_THROW(journal->UpdateRecord(rec), ESavedNotShown);
+    EXPECT_THROW(journal->GetTagsManager()->SaveTags(QStringLiteral("отпуск"), id), ESavedNotShown);
+    EXPECT_EQ(FDB->Engine().TransactionDepth(), 0);
+    denied.reset();
+
+    auto other = FTemp.OpenConnection();
+    EXPECT_EQ(other->Select(QStringLiteral("select SumValue from Expenses where ID = %1").arg(id))->Rows.at(0).at(0).toDouble(), 20.0);
+    EXPECT_EQ(other->Select(QStringLiteral("select Tags from Expenses where ID = %1").arg(id))->Rows.at(0).at(0).toString(),
+              QStringLiteral("отпуск"));
+}
+
+TEST_F(JournalsTest, AFailedCommitRaisesAndTheJournalShowsWhatTheFileHolds)
+{
+    std::shared_ptr<TCommonJournal> journal = NewJournal(&TExpensesJournal::New);
+    OpenPeriod();
+    TJournalRecord rec = Income(D(2011, 12, 2), 10);
+    rec.ExpenseType() = TLink::Create(FFood, QString());
+    rec = journal->AddRecord(rec);
+
+    sqlite3_commit_hook(FDB->Engine().Handle(), [](void *) { return 1; }, nullptr);
+    TJournalRecord second = rec;
+    second.Tags = QStringLiteral("море");
+    EXPECT_THROW(journal->AddRecord(second), EDatabaseError);
+    TJournalRecord changed = rec;
+    changed.Sum = 99;
+    EXPECT_THROW(journal->UpdateRecord(changed), EDatabaseError);
+    sqlite3_commit_hook(FDB->Engine().Handle(), nullptr, nullptr);
+
+    EXPECT_EQ(FDB->Engine().TransactionDepth(), 0);
+    EXPECT_EQ(IDs(journal), QStringList{QString::number(rec.ID)});
+    EXPECT_EQ(Column(journal->GetQuery()->GetQuery(), QStringLiteral("SumValue")),
+              Column(QStringLiteral("select SumValue from Expenses order by ID"), QStringLiteral("SumValue")));
+    EXPECT_EQ(Count(QStringLiteral("Tags")), 0);
 }
 
 TEST_F(JournalsTest, DeleteMovesToTheRowThatFollowed)
