@@ -3,9 +3,11 @@
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/NameOrder.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -76,39 +78,67 @@ QString CellText(const QVariant &v, TFieldType type)
     return v.toString();
 }
 
-// Sort key of one cell: NULLs first, then numbers, then texts (case-folded).
+// Sort key of one cell: NULLs first, then numbers, then texts in name order
+// (a text's number is its rank among the column's distinct texts).
 struct TKey
 {
     int Class = 0; // 0 NULL, 1 number, 2 text
     double Number = 0;
-    QString Text;
 };
-
-TKey MakeKey(const QVariant &v)
-{
-    TKey k;
-    if (v.isNull())
-        return k;
-    const int t = v.typeId();
-    if (IsNumeric(t)) {
-        k.Class = 1;
-        k.Number = v.toDouble();
-    } else {
-        k.Class = 2;
-        k.Text = v.toString().toCaseFolded();
-    }
-    return k;
-}
 
 int CompareKeys(const TKey &a, const TKey &b)
 {
     if (a.Class != b.Class)
         return a.Class < b.Class ? -1 : 1;
-    if (a.Class == 1)
-        return a.Number < b.Number ? -1 : (a.Number > b.Number ? 1 : 0);
-    if (a.Class == 2)
-        return a.Text.compare(b.Text, Qt::CaseSensitive);
-    return 0;
+    return a.Number < b.Number ? -1 : (a.Number > b.Number ? 1 : 0);
+}
+
+// Keys of one column over `rows`. Each distinct text is ranked once, so a
+// column of repeated names costs one collation per name, not per row.
+std::vector<TKey> MakeKeys(const QVector<QVector<QVariant>> &all, const std::vector<int> &rows, int field,
+                           const TNameOrder &order)
+{
+    std::vector<TKey> keys(rows.size());
+    QHash<QString, qsizetype> distinct;
+    std::vector<QString> texts;
+    std::vector<size_t> textRows;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QVector<QVariant> &row = all.at(rows[i]);
+        if (field >= row.size() || row.at(field).isNull())
+            continue;
+        const QVariant &v = row.at(field);
+        if (IsNumeric(v.typeId())) {
+            keys[i] = TKey{1, v.toDouble()};
+            continue;
+        }
+        const QString text = v.toString();
+        auto it = distinct.find(text);
+        if (it == distinct.end()) {
+            it = distinct.insert(text, qsizetype(texts.size()));
+            texts.push_back(text);
+        }
+        keys[i] = TKey{2, double(it.value())};
+        textRows.push_back(i);
+    }
+    if (texts.empty())
+        return keys;
+    std::vector<qsizetype> byName(texts.size());
+    for (size_t t = 0; t < texts.size(); ++t)
+        byName[t] = qsizetype(t);
+    std::sort(byName.begin(), byName.end(),
+              [&](qsizetype a, qsizetype b) { return order.Compare(texts[size_t(a)], texts[size_t(b)]) < 0; });
+    // Texts that differ in letter case only share a rank, so they keep their order.
+    std::vector<double> rank(texts.size());
+    double current = 0;
+    for (size_t r = 0; r < byName.size(); ++r) {
+        const QString &text = texts[size_t(byName[r])];
+        if (r > 0 && text.compare(texts[size_t(byName[r - 1])], Qt::CaseInsensitive) != 0)
+            ++current;
+        rank[size_t(byName[r])] = current;
+    }
+    for (const size_t i : textRows)
+        keys[i].Number = rank[size_t(keys[i].Number)];
+    return keys;
 }
 
 QString Unbracket(QString name)
@@ -541,15 +571,10 @@ void TDataSet::SortRows(std::vector<int> &rows, const std::vector<TSortKey> &key
         return;
     // Keys are made once per visible row and sort key, then compared.
     const size_t n = rows.size();
+    const TNameOrder names;
     std::vector<std::vector<TKey>> made(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-        made[k].resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const QVector<QVariant> &row = FRows->Rows.at(rows[i]);
-            if (keys[k].Field < row.size())
-                made[k][i] = MakeKey(row.at(keys[k].Field));
-        }
-    }
+    for (size_t k = 0; k < keys.size(); ++k)
+        made[k] = MakeKeys(FRows->Rows, rows, keys[k].Field, names);
     std::vector<int> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = int(i);

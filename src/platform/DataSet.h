@@ -84,7 +84,8 @@ public:
     bool Locate(const QString &fieldName, const QVariant &value);
 
     // "F1 DESC, F2 ASC, F3" (ASC when omitted); empty: the order of the SQL.
-    // Stable; texts compare Unicode case-insensitively. Keeps no position by itself.
+    // Stable; texts in name order (TNameOrder of the current locale). Keeps no
+    // position by itself.
     void SetSort(const QString &expression);
     QString Sort() const { return FSort; }
     // "Field = 'text'" (a doubled single quote inside stands for one); compares

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/JetSql.h"
+#include "platform/NameOrder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,51 +22,21 @@ QString EngineText(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// ---- Unicode case-insensitive name collation -------------------------------
+// ---- name collation --------------------------------------------------------
 
-bool IsAscii(const unsigned char *s, int n)
+// The collation's state: the order of the locale taken when it was registered.
+int CompareNames(void *order, int na, const void *va, int nb, const void *vb)
 {
-    for (int i = 0; i < n; ++i)
-        if (s[i] & 0x80)
-            return false;
-    return true;
+    if (na == nb && std::memcmp(va, vb, size_t(na)) == 0)
+        return 0;
+    const QString a = QString::fromUtf8(static_cast<const char *>(va), na);
+    const QString b = QString::fromUtf8(static_cast<const char *>(vb), nb);
+    return static_cast<const TNameOrder *>(order)->Compare(a, b);
 }
 
-int BinaryCompare(const unsigned char *a, int na, const unsigned char *b, int nb)
+void DeleteNameOrder(void *order)
 {
-    const int c = std::memcmp(a, b, size_t(std::min(na, nb)));
-    if (c != 0)
-        return c < 0 ? -1 : 1;
-    return na < nb ? -1 : (na > nb ? 1 : 0);
-}
-
-// Case-folded order first, the exact text as the tie-breaker, so the order is
-// total and the same on every machine and locale.
-int CompareNames(void *, int na, const void *va, int nb, const void *vb)
-{
-    const auto *a = static_cast<const unsigned char *>(va);
-    const auto *b = static_cast<const unsigned char *>(vb);
-    if (IsAscii(a, na) && IsAscii(b, nb)) {
-        const int n = std::min(na, nb);
-        for (int i = 0; i < n; ++i) {
-            unsigned char ca = a[i], cb = b[i];
-            if (ca >= 'A' && ca <= 'Z')
-                ca += 32;
-            if (cb >= 'A' && cb <= 'Z')
-                cb += 32;
-            if (ca != cb)
-                return ca < cb ? -1 : 1;
-        }
-        if (na != nb)
-            return na < nb ? -1 : 1;
-    } else {
-        const QString fa = QString::fromUtf8(reinterpret_cast<const char *>(a), na).toCaseFolded();
-        const QString fb = QString::fromUtf8(reinterpret_cast<const char *>(b), nb).toCaseFolded();
-        const int c = QString::compare(fa, fb, Qt::CaseSensitive);
-        if (c != 0)
-            return c < 0 ? -1 : 1;
-    }
-    return BinaryCompare(a, na, b, nb);
+    delete static_cast<TNameOrder *>(order);
 }
 
 // ---- like() with Unicode case folding --------------------------------------
@@ -500,9 +471,14 @@ void TSqlConnection::RegisterFunctions(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function_v2(db, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, CompareNames, nullptr) != SQLITE_OK)
+        sqlite3_create_function_v2(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw EDatabaseError(EngineText(db));
+    // SQLite owns the order once registered; a failed registration leaves it to us.
+    auto order = std::make_unique<TNameOrder>();
+    if (sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, order.get(), CompareNames, DeleteNameOrder) !=
+        SQLITE_OK)
+        throw EDatabaseError(EngineText(db));
+    order.release();
 }
 
 void TSqlConnection::Open(const QString &connectionString)

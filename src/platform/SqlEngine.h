@@ -65,7 +65,8 @@ public:
     QString FileName() const { return FFileName; }
 
     // Registers the program's functions and collation on any SQLite handle
-    // (used by Open and by tools that open a file with plain sqlite3).
+    // (used by Open and by tools that open a file with plain sqlite3). The
+    // collation orders names as TNameOrder does in the locale of this call.
     static void RegisterFunctions(sqlite3 *db);
 
 private:

@@ -75,6 +75,21 @@ inline void WhenModal(std::function<void(QWidget *)> action, QWidget *notThis = 
     QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
+// Runs `action` on the next modal window once it is up, when it is a `T`;
+// another window fails the test and is closed.
+template <typename T>
+void WhenModalOf(std::function<void(T *)> action, const char *what)
+{
+    WhenModal([action, what](QWidget *modal) {
+        if (auto *window = qobject_cast<T *>(modal)) {
+            action(window);
+            return;
+        }
+        ADD_FAILURE() << what << " did not open";
+        modal->close();
+    });
+}
+
 // Double-clicks the row of an item view.
 inline void DoubleClickRow(QAbstractItemView *view, int row)
 {

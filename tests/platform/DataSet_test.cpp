@@ -188,18 +188,30 @@ TEST_F(DataSetTest, SortIsStableMultiColumnAndCaseInsensitive)
     EXPECT_EQ(Ids(FDs), (QList<qlonglong>{1, 3, 5, 2, 4})) << "NULLs count lowest";
     FDs.SetSort("OperationDate, ID DESC");
     EXPECT_EQ(Ids(FDs), (QList<qlonglong>{4, 3, 1, 2, 5}));
-    // "хлеб" and "Хлеб" tie without case and keep their order either way.
+    // "хлеб" and "Хлеб" tie without case and keep their order either way;
+    // the C locale of the tests sorts names as Russian, Cyrillic first.
     FDs.SetSort("Name");
-    EXPECT_EQ(Ids(FDs), (QList<qlonglong>{4, 5, 1, 2, 3}));
+    EXPECT_EQ(Ids(FDs), (QList<qlonglong>{4, 1, 2, 3, 5}));
     FDs.SetSort("Name DESC");
-    EXPECT_EQ(Ids(FDs), (QList<qlonglong>{2, 3, 1, 5, 4}));
+    EXPECT_EQ(Ids(FDs), (QList<qlonglong>{5, 2, 3, 1, 4}));
     EXPECT_EQ(FDs.RecNo(), 1);
-    EXPECT_EQ(FDs.FieldByName("ID")->AsInteger(), 2);
+    EXPECT_EQ(FDs.FieldByName("ID")->AsInteger(), 5);
 
     EXPECT_THROW(FDs.SetSort("Nope DESC"), EDatabaseError);
     EXPECT_EQ(FDs.Sort(), QStringLiteral("Name DESC"));
     FDs.SetSort("");
     EXPECT_EQ(Ids(FDs), (QList<qlonglong>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(DataSetTest, SortOrdersTextsInTheAlphabet)
+{
+    FDs.Open(Ledger({Row(1, QStringLiteral("яблоко"), 1.0, 0.0), Row(2, QStringLiteral("ёлка"), 1.0, 0.0),
+                     Row(3, QStringLiteral("Ель"), 1.0, 0.0), Row(4, QStringLiteral("елка"), 1.0, 0.0),
+                     Row(5, QStringLiteral("Apple"), 1.0, 0.0)}));
+    FDs.SetSort("Name");
+    EXPECT_EQ(Ids(FDs), (QList<qlonglong>{4, 2, 3, 1, 5}));
+    FDs.SetSort("Name DESC");
+    EXPECT_EQ(Ids(FDs), (QList<qlonglong>{5, 1, 3, 2, 4}));
 }
 
 TEST_F(DataSetTest, FilterComparesTextFormsAndSurvivesOpen)

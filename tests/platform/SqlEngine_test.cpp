@@ -119,16 +119,17 @@ TEST_F(SqlEngineTest, DoubleQuotedTextsAreValuesNeverColumns)
     sqlite3_finalize(stmt);
 }
 
-TEST_F(SqlEngineTest, NamesSortAndCompareWithoutCaseInEveryAlphabet)
+TEST_F(SqlEngineTest, NamesSortInTheAlphabetWithoutCaseAndCompareExactly)
 {
-    for (const char *name : {"б", "А", "а", "Б", "b", "A"})
+    // The tests run in the C locale, where names collate as Russian.
+    for (const char *name : {"б", "А", "я", "а", "Б", "ё", "b", "Е", "A"})
         C.Execute(QStringLiteral("insert into CashTypes(Name) values(%1)").arg(Quoted(QString::fromUtf8(name))));
     EXPECT_EQ(Column(C, "select Name from CashTypes order by Name"),
-              (QStringList{"A", "b", "А", "а", "Б", "б"}));
+              (QStringList{"А", "а", "Б", "б", "Е", "ё", "я", "A", "b"}));
     // Ties are broken by the exact text, so "=" stays exact and like ignores case.
     EXPECT_EQ(Scalar(C, R"(select count(*) from CashTypes where Name = "б")").toInt(), 1);
     EXPECT_EQ(Scalar(C, R"(select count(*) from CashTypes where Name like "б")").toInt(), 2);
-    EXPECT_EQ(Column(C, "select Name from CashTypes order by Name desc").first(), QStringLiteral("б"));
+    EXPECT_EQ(Column(C, "select Name from CashTypes order by Name desc").first(), QStringLiteral("b"));
 }
 
 struct TLikeCase
