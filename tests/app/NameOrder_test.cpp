@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QToolButton>
 #include <memory>
 
 namespace
@@ -47,6 +48,9 @@ protected:
         QStringList names = GetParam().Sorted;
         std::reverse(names.begin(), names.end());
         FKind = AddName(QStringLiteral("ExpenseTypes"), QStringLiteral("*"));
+        FBalances = TReportMain::New(FDB, FManager->AddQuery());
+        FByKind = TReportExpenses::New(FDB, FManager->AddQuery());
+        OpenAll();
         TJournalRecord rec = TJournalRecord::Create(D(2011, 12, 1));
         rec.Sum = 1;
         for (const QString &name : names) {
@@ -57,9 +61,7 @@ protected:
         rec.Link2.ID = FKind;
         rec.Tags = names.join(QLatin1Char(','));
         FExpenses->AddRecord(rec);
-        FBalances = TReportMain::New(FDB, FManager->AddQuery());
-        FByKind = TReportExpenses::New(FDB, FManager->AddQuery());
-        OpenAll();
+        FManager->Refresh();
     }
     static QStringList Items(QComboBox *combo)
     {

@@ -217,10 +217,10 @@ TEST_P(IDSetTest, BecomesTheCashTypeCondition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, IDSetTest, ::testing::Values(
-    IDSetCase{"NoneTickedGivesEvery", "", "ct.id > 0", {"O'Key", "Карта"}},
+    IDSetCase{"NoneTickedGivesEvery", "", "ct.id > 0", {"Карта", "O'Key"}},
     IDSetCase{"One", "2", "ct.id in (2)", {"O'Key"}},
     IDSetCase{"Three", "3", "ct.id in (3)", {}},
-    IDSetCase{"Several", "1,2", "ct.id in (1,2)", {"O'Key", "Карта"}}),
+    IDSetCase{"Several", "1,2", "ct.id in (1,2)", {"Карта", "O'Key"}}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(ManagedQueriesTest, IDSetThatIsNotAListOfNumbersIsRefused)
