@@ -10,6 +10,9 @@
 #include "db/DBEngine.Backup.h"
 #include "db/DBEngine.Core.h"
 #include "db/Schema.h"
+#include "exchange/Exchange.CsvImport.h"
+#include "exchange/Exchange.Export.h"
+#include "exchange/Exchange.Import.h"
 #include "model/Classes.Diagrams.h"
 #include "model/Classes.Journals.h"
 #include "model/Classes.Libs.h"
@@ -27,6 +30,7 @@
 #include <map>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unicode/ucnv.h>
 
 namespace
 {
@@ -262,6 +266,87 @@ void BM_Backup(benchmark::State &state)
     Finish(state);
 }
 BENCHMARK(BM_Backup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The expenses journal of the whole decade written to CSV.
+void BM_ExportCsv(benchmark::State &state)
+{
+    const int ops = int(state.range(0));
+    TApp &app = AppFor(ops);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("expenses.csv"));
+    int rows = 0;
+    for (auto _ : state)
+        rows = ExportJournal(*app.DB, {jkExpenses, QDate(), QDate(), QLatin1Char(';')}, file);
+    state.counters["rows"] = rows;
+    state.counters["size_mb"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+    Finish(state);
+}
+BENCHMARK(BM_ExportCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A bank statement of `lines` lines as banks write it: Windows-1251, ";",
+// dates with a time, comma decimals, quoted descriptions, a kind and tags.
+QByteArray BankStatement(int lines)
+{
+    const QStringList kinds = {"Продукты", "Транспорт", "Кафе и рестораны", "Здоровье", "Связь и интернет", "Зарплата"};
+    const QStringList places = {"Магазин \"Ромашка\"; Москва", "Такси", "Кафе \"У моря\"", "Аптека", "Оператор связи",
+                                "ООО \"Работа\""};
+    QString text = QStringLiteral("Дата операции;Описание;Категория;Сумма;Теги\r\n");
+    for (int i = 0; i < lines; ++i) {
+        const int k = i % kinds.size();
+        const QDate day = QDate(2016, 1, 1).addDays(i * 3650 / lines);
+        const double amount = k == 5 ? 85000 + i % 1000 : -(100 + (i * 37) % 9000 + (i % 100) / 100.0);
+        text += CsvLine({day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 12:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')),
+                         places.at(k) + QStringLiteral(" №%1").arg(i), kinds.at(k),
+                         QString::number(amount, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')),
+                         k == 0 ? QStringLiteral("еда,рынок") : QString()},
+                        QLatin1Char(';'));
+    }
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = ucnv_convert("windows-1251", "UTF-16LE", bytes.data(), int32_t(bytes.size()),
+                                   reinterpret_cast<const char *>(text.utf16()), int32_t(text.size() * 2), &status);
+    bytes.truncate(U_SUCCESS(status) ? n : 0);
+    return bytes;
+}
+
+// The bank statement imported into an empty database: read, decode, map,
+// look for duplicates and write in one transaction.
+void BM_ImportCsv(benchmark::State &state)
+{
+    const int lines = int(state.range(0));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("statement.csv"));
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(BankStatement(lines));
+    }
+    const QString empty = dir.filePath(QStringLiteral("empty.mdb"));
+    CreateDatabaseFile(empty);
+    int imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = dir.filePath(QStringLiteral("target.mdb"));
+        QFile::remove(path);
+        QFile::copy(empty, path);
+        state.ResumeTiming();
+        IDBConnectionPtr db = TDBConnection::Create();
+        db->Connect(BenchData::ConnectionString(path));
+        const TCsvSource source = TCsvSource::FromFile(file);
+        TCsvMapping mapping;
+        mapping.Columns = {ccDate, ccDescription, ccType, ccAmount, ccTags};
+        mapping.DateFormat = DetectDateFormats(source, mapping).value(0);
+        TCsvLines read = ReadCsvLines(source, mapping);
+        TImporter importer(*db);
+        importer.SetLines(std::move(read.Lines), std::move(read.Refused), QStringLiteral("Дебетовая карта"));
+        imported = importer.Run(false, false).ImportedTotal();
+    }
+    if (imported != lines)
+        state.SkipWithError("not every line was imported");
+    state.counters["lines"] = imported;
+    Finish(state);
+}
+BENCHMARK(BM_ImportCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Last: it adds rows to the databases the others read.
 TALLYSET_BENCH_PAIR(SaveExpense, SaveExpense(app));

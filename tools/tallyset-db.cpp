@@ -4,9 +4,16 @@
 #include "DemoData.h"
 
 #include "db/Classes.Backups.h"
+#include "db/DBEngine.Core.h"
 #include "db/Constants.h"
 #include "db/DBEngine.Backup.h"
 #include "db/Schema.h"
+#include "exchange/Exchange.Csv.h"
+#include "exchange/Exchange.CsvImport.h"
+#include "exchange/Exchange.Export.h"
+#include "exchange/Exchange.Import.h"
+#include "exchange/Exchange.TextCodec.h"
+#include "exchange/Exchange.Values.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
@@ -30,6 +37,18 @@ const char kUsage[] =
     "                                       рядом с базой, а старые копии там прореживаются\n"
     "  tallyset-db restore КОПИЯ [БАЗА]     проверить копию, сохранить текущую базу в папку backups\n"
     "                                       и восстановить базу из копии\n"
+    "  tallyset-db export incomes|expenses|transfers ФАЙЛ [--db БАЗА] [--from ГГГГ-ММ-ДД] [--until ГГГГ-ММ-ДД]\n"
+    "                                       [--delimiter C]\n"
+    "                                       выгрузить журнал в CSV (UTF-8): date, cashtype (from и to у переводов),\n"
+    "                                       type, description, tags (у расходов), amount, planned, id\n"
+    "  tallyset-db import ФАЙЛ [--db БАЗА] [--cash-type ИМЯ] [--columns СПИСОК] [--date-format Ф]\n"
+    "                     [--encoding КОДИРОВКА] [--delimiter C] [--dry-run] [--allow-duplicates] [--skip-bad-lines]\n"
+    "                                       загрузить выписку или выгрузку журнала из CSV. СПИСОК называет столбцы\n"
+    "                                       по порядку: date, amount, income, expense, description, type, cashtype,\n"
+    "                                       tags, skip; без него файл должен быть в формате export. Ф: буквы дат Qt\n"
+    "                                       (dd.MM.yyyy). Строки, повторяющие записанные операции, пропускаются.\n"
+    "                                       Файл с ошибочными строками не загружается (код 1), если не указан\n"
+    "                                       --skip-bad-lines\n"
     "  tallyset-db --help | --version\n"
     "БАЗА по умолчанию: база программы в папке данных пользователя (%1).\n";
 
@@ -163,6 +182,136 @@ int Restore(const QString &backup, const QString &path)
     return kDone;
 }
 
+// The connection to an existing database file; raises when it is missing.
+IDBConnectionPtr OpenDatabase(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        throw Exception(QStringLiteral("Файл базы данных %1 не найден.").arg(path));
+    IDBConnectionPtr db = TDBConnection::Create();
+    db->Connect(Format(c_dbConnectionString, {path}));
+    return db;
+}
+
+bool JournalKindByName(const QString &name, TJournalKind &kind)
+{
+    static const QStringList names = {QStringLiteral("incomes"), QStringLiteral("expenses"), QStringLiteral("transfers")};
+    const int index = int(names.indexOf(name));
+    if (index < 0)
+        return false;
+    kind = TJournalKind(index);
+    return true;
+}
+
+int Export(const QString &path, const QString &file, const TJournalExport &what)
+{
+    try {
+        IDBConnectionPtr db = OpenDatabase(path);
+        const int count = ExportJournal(*db, what, file);
+        Say(QStringLiteral("Выгружено записей: %1, файл %2.").arg(count).arg(file));
+    } catch (const Exception &e) {
+        return Fail(QStringLiteral("Ошибка: %1").arg(e.Message()), kFailed);
+    }
+    return kDone;
+}
+
+struct TImportRequest
+{
+    QString File;
+    QString CashType;
+    QString Columns;        // empty: the program's export format
+    QString DateFormat;     // empty: detected
+    QString Encoding;       // empty: detected
+    char Delimiter = 0;     // 0: detected
+    bool DryRun = false;
+    bool AllowDuplicates = false;
+    bool SkipBadLines = false;
+};
+
+// The mapping of a --columns list, or of the export header; raises Exception.
+TCsvMapping ImportMapping(const TCsvSource &source, const TImportRequest &request)
+{
+    TCsvMapping mapping;
+    if (request.Columns.isEmpty()) {
+        const std::vector<TCsvRecord> first = source.Records(1);
+        mapping.OwnFormat = first.empty() ? std::nullopt : OwnFormatOf(first.front().Fields);
+        if (!mapping.OwnFormat)
+            throw Exception(QStringLiteral("Файл не в формате выгрузки программы (первая строка не заголовок export); "
+                                           "укажите столбцы в --columns."));
+        return mapping;
+    }
+    for (const QString &name : request.Columns.split(QLatin1Char(','))) {
+        TCsvColumn column;
+        if (!CsvColumnByName(name, column))
+            throw Exception(QStringLiteral("Неизвестный столбец «%1» в --columns; можно: date, amount, income, expense, "
+                                           "description, type, cashtype, tags, skip.").arg(name.trimmed()));
+        mapping.Columns << column;
+    }
+    if (!request.DateFormat.isEmpty()) {
+        mapping.DateFormat = request.DateFormat;
+        return mapping;
+    }
+    const QStringList formats = DetectDateFormats(source, mapping);
+    if (formats.isEmpty() && mapping.Columns.contains(ccDate))
+        throw Exception(QStringLiteral("Ни одна дата файла не читается в форматах %1; укажите --date-format.")
+                            .arg(KnownDateFormats().join(QStringLiteral(", "))));
+    if (formats.size() > 1)
+        throw Exception(QStringLiteral("Даты файла читаются в нескольких форматах (%1); укажите --date-format.")
+                            .arg(formats.join(QStringLiteral(", "))));
+    mapping.DateFormat = formats.value(0);
+    return mapping;
+}
+
+int Import(const QString &path, const TImportRequest &request)
+{
+    try {
+        const TCsvSource source = TCsvSource::FromFile(request.File, request.Encoding, request.Delimiter);
+        const TCsvMapping mapping = ImportMapping(source, request);
+        TCsvLines read = ReadCsvLines(source, mapping);
+        IDBConnectionPtr db = OpenDatabase(path);
+        TImporter importer(*db);
+        importer.SetLines(std::move(read.Lines), std::move(read.Refused), request.CashType);
+        if (!importer.Refused().isEmpty() && !request.SkipBadLines) {
+            QString text = QStringLiteral("Ничего не загружено: в файле %1 ошибочные строки (%2):")
+                               .arg(request.File)
+                               .arg(importer.Refused().size());
+            for (const TRefusedLine &r : importer.Refused())
+                text += QStringLiteral("\n  строка %1: %2").arg(r.Line).arg(r.Reason);
+            text += QStringLiteral("\nИсправьте их или загрузите остальные строки с --skip-bad-lines.");
+            return Fail(text, kFailed);
+        }
+        const TImportSummary summary = importer.Run(request.AllowDuplicates, request.DryRun);
+        Say(summary.Text());
+    } catch (const Exception &e) {
+        return Fail(QStringLiteral("Ошибка: %1").arg(e.Message()), kFailed);
+    }
+    return kDone;
+}
+
+// "--name" of an option for messages.
+QString OptionName(const QCommandLineOption &option)
+{
+    return QStringLiteral("--") + option.names().constLast();
+}
+
+bool ReadIsoDate(const QString &text, QDate &date)
+{
+    date = QDate::fromString(text, Qt::ISODate);
+    return date.isValid() && text.size() == 10;
+}
+
+// The one character of --delimiter: ",", ";", "tab" or "\t" for a tab.
+bool ReadDelimiter(const QString &text, QChar &delimiter)
+{
+    if (text == QLatin1String("tab") || text == QLatin1String("\\t") || text == QLatin1String("\t")) {
+        delimiter = QLatin1Char('\t');
+        return true;
+    }
+    if (text.size() != 1 || !QStringLiteral(",;\t").contains(text))
+        return false;
+    delimiter = text.front();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -175,8 +324,21 @@ int main(int argc, char **argv)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("показать справку"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("показать версию"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("заполнить новую базу примером"));
-    parser.addOptions({help, version, demo});
-    parser.addPositionalArgument(QStringLiteral("команда"), QStringLiteral("create, check, backup или restore"));
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("база данных"), QStringLiteral("БАЗА"));
+    const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("первый день"), QStringLiteral("ДАТА"));
+    const QCommandLineOption untilOption(QStringLiteral("until"), QStringLiteral("последний день"), QStringLiteral("ДАТА"));
+    const QCommandLineOption delimiterOption(QStringLiteral("delimiter"), QStringLiteral("разделитель полей"), QStringLiteral("C"));
+    const QCommandLineOption cashTypeOption(QStringLiteral("cash-type"), QStringLiteral("вид средств"), QStringLiteral("ИМЯ"));
+    const QCommandLineOption columnsOption(QStringLiteral("columns"), QStringLiteral("столбцы"), QStringLiteral("СПИСОК"));
+    const QCommandLineOption dateFormatOption(QStringLiteral("date-format"), QStringLiteral("формат даты"), QStringLiteral("Ф"));
+    const QCommandLineOption encodingOption(QStringLiteral("encoding"), QStringLiteral("кодировка"), QStringLiteral("КОДИРОВКА"));
+    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"), QStringLiteral("только проверить"));
+    const QCommandLineOption allowDuplicatesOption(QStringLiteral("allow-duplicates"), QStringLiteral("загружать повторы"));
+    const QCommandLineOption skipBadLinesOption(QStringLiteral("skip-bad-lines"), QStringLiteral("пропускать ошибочные строки"));
+    parser.addOptions({help, version, demo, dbOption, fromOption, untilOption, delimiterOption, cashTypeOption,
+                       columnsOption, dateFormatOption, encodingOption, dryRunOption, allowDuplicatesOption,
+                       skipBadLinesOption});
+    parser.addPositionalArgument(QStringLiteral("команда"), QStringLiteral("create, check, backup, restore, export или import"));
 
     if (!parser.parse(app.arguments())) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -200,6 +362,61 @@ int main(int argc, char **argv)
     if (parser.isSet(demo) && command != QLatin1String("create"))
         return BadArguments(QStringLiteral("Параметр --demo есть только у команды create."));
     const auto tooMany = [&](int most) { return args.size() > most; };
+    // Options that belong to some commands only.
+    const QList<std::pair<const QCommandLineOption *, QStringList>> owners = {
+        {&dbOption, {QStringLiteral("export"), QStringLiteral("import")}},
+        {&fromOption, {QStringLiteral("export")}},
+        {&untilOption, {QStringLiteral("export")}},
+        {&delimiterOption, {QStringLiteral("export"), QStringLiteral("import")}},
+        {&cashTypeOption, {QStringLiteral("import")}},
+        {&columnsOption, {QStringLiteral("import")}},
+        {&dateFormatOption, {QStringLiteral("import")}},
+        {&encodingOption, {QStringLiteral("import")}},
+        {&dryRunOption, {QStringLiteral("import")}},
+        {&allowDuplicatesOption, {QStringLiteral("import")}},
+        {&skipBadLinesOption, {QStringLiteral("import")}},
+    };
+    for (const auto &[option, commands] : owners)
+        if (parser.isSet(*option) && !commands.contains(command))
+            return BadArguments(QStringLiteral("Параметр %1 есть только у команд %2.")
+                                    .arg(OptionName(*option), commands.join(QStringLiteral(", "))));
+
+    if (command == QLatin1String("export")) {
+        TJournalExport what;
+        if (args.size() != 2 || !JournalKindByName(args.at(0), what.Kind))
+            return BadArguments(QStringLiteral("Команде export нужны журнал (incomes, expenses или transfers) и файл."));
+        if (parser.isSet(fromOption) && !ReadIsoDate(parser.value(fromOption), what.From))
+            return BadArguments(QStringLiteral("Неверная дата --from: %1 (нужно ГГГГ-ММ-ДД).").arg(parser.value(fromOption)));
+        if (parser.isSet(untilOption) && !ReadIsoDate(parser.value(untilOption), what.Until))
+            return BadArguments(QStringLiteral("Неверная дата --until: %1 (нужно ГГГГ-ММ-ДД).").arg(parser.value(untilOption)));
+        if (parser.isSet(delimiterOption) && !ReadDelimiter(parser.value(delimiterOption), what.Delimiter))
+            return BadArguments(QStringLiteral("Неверный разделитель: %1 (нужно «,», «;» или tab).").arg(parser.value(delimiterOption)));
+        return Export(parser.value(dbOption).isEmpty() ? DefaultDatabasePath() : parser.value(dbOption), args.at(1), what);
+    }
+    if (command == QLatin1String("import")) {
+        if (args.size() != 1)
+            return BadArguments(QStringLiteral("Команде import нужен один файл."));
+        TImportRequest request;
+        request.File = args.at(0);
+        request.CashType = parser.value(cashTypeOption).trimmed();
+        request.Columns = parser.value(columnsOption).trimmed();
+        request.DateFormat = parser.value(dateFormatOption).trimmed();
+        request.Encoding = parser.value(encodingOption).trimmed();
+        request.DryRun = parser.isSet(dryRunOption);
+        request.AllowDuplicates = parser.isSet(allowDuplicatesOption);
+        request.SkipBadLines = parser.isSet(skipBadLinesOption);
+        QChar delimiter;
+        if (parser.isSet(delimiterOption)) {
+            if (!ReadDelimiter(parser.value(delimiterOption), delimiter))
+                return BadArguments(QStringLiteral("Неверный разделитель: %1 (нужно «,», «;» или tab).").arg(parser.value(delimiterOption)));
+            request.Delimiter = char(delimiter.unicode());
+        }
+        if (parser.isSet(columnsOption) && request.Columns.isEmpty())
+            return BadArguments(QStringLiteral("Пустой список --columns."));
+        if (parser.isSet(encodingOption) && !IsKnownEncoding(request.Encoding))
+            return BadArguments(QStringLiteral("Неизвестная кодировка: %1.").arg(request.Encoding));
+        return Import(parser.value(dbOption).isEmpty() ? DefaultDatabasePath() : parser.value(dbOption), request);
+    }
 
     if (command == QLatin1String("create")) {
         if (tooMany(1))

@@ -253,3 +253,121 @@ TEST(TallysetDbTool, CheckListsProblemsAndRestoreRefusesANewerFile)
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_TRUE(missing.Err.contains("не найден")) << missing.Err.toStdString();
 }
+
+namespace
+{
+
+QString BankFixture() { return QStringLiteral(TALLYSET_FIXTURES "/exchange/bank-statement-1251.csv"); }
+
+QString CreateEmpty(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    EXPECT_EQ(RunTool({"create", path}).ExitCode, 0);
+    return path;
+}
+
+} // namespace
+
+TEST(TallysetDbTool, ExportsAJournalWithItsHeaderWithinTheDates)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("demo.mdb");
+    ASSERT_EQ(RunTool({"create", path, "--demo"}).ExitCode, 0);
+    const QDate first = QDate::currentDate().addMonths(-2);
+    const QDate last = QDate::currentDate().addMonths(-1);
+    const QString file = dir.filePath("expenses.csv");
+    TRun run = RunTool({"export", "expenses", file, "--db", path, "--from", first.toString(Qt::ISODate), "--until",
+                        last.toString(Qt::ISODate)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral("date,cashtype,type,description,tags,amount,planned,id"));
+    TSqlConnection db;
+    db.Open(ConnectionString(path));
+    const qlonglong inRange = Scalar(db, QStringLiteral("select count(*) from Expenses where OperationDate between '%1' and '%2'")
+                                             .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate)));
+    EXPECT_GT(inRange, 0);
+    EXPECT_EQ(lines.size() - 1, inRange);
+    EXPECT_TRUE(run.Out.contains(QString::number(inRange))) << run.Out.toStdString();
+    for (const QString &line : lines.mid(1)) {
+        const QDate d = QDate::fromString(line.left(10), Qt::ISODate);
+        EXPECT_TRUE(d >= first && d <= last) << line.toStdString();
+    }
+
+    EXPECT_EQ(RunTool({"export", "savings", file, "--db", path}).ExitCode, 2);
+    EXPECT_EQ(RunTool({"export", "expenses", file, "--db", path, "--from", "01.03.2024"}).ExitCode, 2);
+    EXPECT_EQ(RunTool({"check", path, "--from", "2024-01-01"}).ExitCode, 2);
+    TRun missing = RunTool({"export", "incomes", file, "--db", dir.filePath("none.mdb")});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_TRUE(missing.Err.contains("none.mdb")) << missing.Err.toStdString();
+}
+
+TEST(TallysetDbTool, ImportsABankStatementOnceAndItsOwnExportsWithoutAMapping)
+{
+    QTemporaryDir dir;
+    const QString path = CreateEmpty(dir, "bank.mdb");
+    const QStringList bankArgs = {"import", BankFixture(), "--db", path, "--columns", "date,description,type,amount",
+                                  "--cash-type", "Дебетовая карта"};
+    TRun dry = RunTool(bankArgs + QStringList{"--dry-run"});
+    ASSERT_EQ(dry.ExitCode, 0) << dry.Err.toStdString();
+    EXPECT_TRUE(dry.Out.contains(QStringLiteral("было бы загружено 8"))) << dry.Out.toStdString();
+    TSqlConnection db;
+    db.Open(ConnectionString(path));
+    EXPECT_EQ(Scalar(db, "select count(*) from Expenses") + Scalar(db, "select count(*) from CashTypes"), 0);
+
+    TRun first = RunTool(bankArgs);
+    ASSERT_EQ(first.ExitCode, 0) << first.Err.toStdString();
+    EXPECT_TRUE(first.Out.contains(QStringLiteral("Загружено записей: 8 (доходов 2, расходов 6"))) << first.Out.toStdString();
+    EXPECT_TRUE(first.Out.contains(QStringLiteral("Виды денежных средств: Дебетовая карта"))) << first.Out.toStdString();
+    TRun again = RunTool(bankArgs);
+    ASSERT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+    EXPECT_TRUE(again.Out.contains(QStringLiteral("Загружено записей: 0"))) << again.Out.toStdString();
+    EXPECT_TRUE(again.Out.contains(QStringLiteral("повторы уже записанных: 8"))) << again.Out.toStdString();
+    EXPECT_EQ(Scalar(db, "select count(*) from Expenses"), 6);
+    EXPECT_EQ(Scalar(db, "select count(*) from Incomes"), 2);
+
+    // The file's own export comes back without --columns.
+    const QString exported = dir.filePath("expenses.csv");
+    ASSERT_EQ(RunTool({"export", "expenses", exported, "--db", path}).ExitCode, 0);
+    const QString copy = CreateEmpty(dir, "copy.mdb");
+    TRun own = RunTool({"import", exported, "--db", copy});
+    ASSERT_EQ(own.ExitCode, 0) << own.Err.toStdString();
+    EXPECT_TRUE(own.Out.contains(QStringLiteral("расходов 6"))) << own.Out.toStdString();
+    TRun noMapping = RunTool({"import", BankFixture(), "--db", copy});
+    EXPECT_EQ(noMapping.ExitCode, 1);
+    EXPECT_TRUE(noMapping.Err.contains("--columns")) << noMapping.Err.toStdString();
+    EXPECT_EQ(RunTool({"import", BankFixture(), "--db", copy, "--columns", "date,sum"}).ExitCode, 1);
+}
+
+TEST(TallysetDbTool, AFileWithBadLinesImportsNothingUnlessTheyAreSkipped)
+{
+    QTemporaryDir dir;
+    const QString path = CreateEmpty(dir, "bad.mdb");
+    const QString file = dir.filePath("bad.csv");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Дата;Сумма;Описание\n01.03.2024;-5,00;хлеб\n31.02.2024;-7,00;молоко\n03.03.2024;abc;сыр\n04.03.2024;-9,00;чай\n");
+    }
+    const QStringList args = {"import", file, "--db", path, "--columns", "date,amount,description", "--cash-type", "Наличные"};
+    TRun refused = RunTool(args);
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("строка 3: неверная дата «31.02.2024»"))) << refused.Err.toStdString();
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("строка 4: неверная сумма «abc»"))) << refused.Err.toStdString();
+    TSqlConnection db;
+    db.Open(ConnectionString(path));
+    EXPECT_EQ(Scalar(db, "select count(*) from Expenses") + Scalar(db, "select count(*) from CashTypes") +
+                  Scalar(db, "select count(*) from ExpenseTypes"),
+              0);
+
+    TRun skipped = RunTool(args + QStringList{"--skip-bad-lines"});
+    ASSERT_EQ(skipped.ExitCode, 0) << skipped.Err.toStdString();
+    EXPECT_TRUE(skipped.Out.contains(QStringLiteral("Отклонено строк: 2"))) << skipped.Out.toStdString();
+    EXPECT_EQ(Scalar(db, "select count(*) from Expenses"), 2);
+
+    TRun ambiguous = RunTool({"import", file, "--db", path, "--columns", "skip,amount", "--cash-type", "Наличные"});
+    EXPECT_EQ(ambiguous.ExitCode, 1) << "no date column";
+}
