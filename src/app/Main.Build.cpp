@@ -205,13 +205,17 @@ void TFMain::BuildActions()
     pmLibs->addAction(acLibCashTypes);
     pmLibs->addAction(acLibIncomeTypes);
     pmLibs->addAction(acLibExpenseTypes);
+
+    // The file's own tasks (copies, the bin, exchange with other programs).
+    pmData = new QMenu(this);
+    pmData->setObjectName(QStringLiteral("pmData"));
 }
 
 void TFMain::BuildTopBar(QWidget *parent)
 {
     ZarnImgContainer2 = new TZarnImgContainer(parent);
     ZarnImgContainer2->setObjectName(QStringLiteral("ZarnImgContainer2"));
-    ZarnImgContainer2->setGeometry(0, 0, 537, 75);
+    ZarnImgContainer2->setGeometry(0, 0, 622, 75);
     ZarnImgContainer2->SetImage(ToolbarPictures::StripBackground());
 
     auto button = [this](const char *name, const QString &hint) {
@@ -235,6 +239,8 @@ void TFMain::BuildTopBar(QWidget *parent)
         "zibFilter",
         QStringLiteral("Умный фильтр|Поможет отобразить записи с таким же значением, как в текущей ячейке"));
     zibCalc = button("zibCalc", QStringLiteral("Внешний калькулятор|Для дополнительных расчётов"));
+    zibData = button("zibData", QStringLiteral("Данные|Резервные копии, корзина, импорт и экспорт"));
+    zibData->SetDropDownMenu(pmData);
 
     connect(ZarnImgButton1, &TZarnImgButton::Click, this, [this] { TFAbout::Execute(this); });
     connect(zibRecAdd, &TZarnImgButton::Click, this, [this] { acJournalAdd->Execute(); });
@@ -251,13 +257,13 @@ void TFMain::BuildTopBar(QWidget *parent)
     deEdate->setToolTip(BalloonHintHtml(QStringLiteral("Рабочий период|Конечная дата рабочего периода")));
     // The designed 86 pixels, or what the font needs for a whole date.
     const int dateWidth = qMax(86, deBDate->sizeHint().width());
-    deBDate->setGeometry(603, 10, dateWidth, 21);
+    deBDate->setGeometry(688, 10, dateWidth, 21);
     deEdate->setGeometry(deBDate->geometry().right() + 6, 10, dateWidth, 21);
 
     sLabel1 = new QLabel(QStringLiteral("период"), parent);
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
     sLabel1->adjustSize();
-    sLabel1->move(qMin(560, deBDate->x() - 5 - sLabel1->width()), deBDate->y() + (21 - sLabel1->height()) / 2);
+    sLabel1->move(qMin(645, deBDate->x() - 5 - sLabel1->width()), deBDate->y() + (21 - sLabel1->height()) / 2);
     connect(deBDate, &TDateEdit::Changed, this, [this] { deBDateChange(); });
     connect(deEdate, &TDateEdit::Changed, this, [this] { deEDateChange(); });
 
@@ -266,7 +272,7 @@ void TFMain::BuildTopBar(QWidget *parent)
     chbPlannedInclude->setLayoutDirection(Qt::RightToLeft);
     chbPlannedInclude->setToolTip(
         BalloonHintHtml(QStringLiteral("Планирование|Включите для отображения планируемых операций")));
-    chbPlannedInclude->move(558, 34);
+    chbPlannedInclude->move(643, 34);
     chbPlannedInclude->resize(qMax(147, chbPlannedInclude->sizeHint().width()), 19);
     connect(chbPlannedInclude, &QCheckBox::toggled, this, [this] { chbPlannedIncludeClick(); });
 }

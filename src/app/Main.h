@@ -203,6 +203,7 @@ private:
     TZarnImgButton *zibRecDelete = nullptr;
     TZarnImgButton *zibFilter = nullptr;
     TZarnImgButton *zibCalc = nullptr;
+    TZarnImgButton *zibData = nullptr;
     QLabel *sLabel1 = nullptr;
     TDateEdit *deBDate = nullptr;
     TDateEdit *deEdate = nullptr;
@@ -244,6 +245,7 @@ private:
     TAction *acJournalFilter = nullptr;
     TAction *acRunCalc = nullptr;
     QMenu *pmLibs = nullptr;
+    QMenu *pmData = nullptr;
     TDataSource *dsIncomes = nullptr;
     TDataSource *dsExpenses = nullptr;
     TDataSource *dsTransfers = nullptr;

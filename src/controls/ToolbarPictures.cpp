@@ -24,13 +24,13 @@ const QColor c_StripMiddle(0xf3, 0xf6, 0xfe);
 const QColor c_StripBottom(0xdd, 0xe4, 0xf7);
 const QColor c_StripLine(0xa8, 0xb5, 0xda);
 
-constexpr int c_StripWidth = 585;
+constexpr int c_StripWidth = 670;
 constexpr int c_StripHeight = 75;
 constexpr int c_TileWidth = 101;
 constexpr int c_LibStripHeight = 25;
 constexpr int c_LibTileWidth = 24;
 
-enum class TGlyph { Logo, Libs, Add, Edit, Delete, Filter, Calc, SmallAdd, SmallEdit, SmallDelete };
+enum class TGlyph { Logo, Libs, Data, Add, Edit, Delete, Filter, Calc, SmallAdd, SmallEdit, SmallDelete };
 
 struct TButtonDef
 {
@@ -49,11 +49,12 @@ const TButtonDef c_Buttons[] = {
     {"zibRecDelete", QRect(320, 27, 60, 45), TGlyph::Delete, nullptr},
     {"zibFilter", QRect(410, 27, 60, 45), TGlyph::Filter, nullptr},
     {"zibCalc", QRect(475, 27, 60, 45), TGlyph::Calc, nullptr},
+    {"zibData", QRect(552, 27, 60, 45), TGlyph::Data, nullptr},
     {"btAdd", QRect(0, 0, 80, 25), TGlyph::SmallAdd, "Добавить"},
     {"btEdit", QRect(90, 0, 105, 25), TGlyph::SmallEdit, "Редактировать"},
     {"btDelete", QRect(205, 0, 75, 25), TGlyph::SmallDelete, "Удалить"},
 };
-constexpr int c_ToolbarButtons = 7;
+constexpr int c_ToolbarButtons = 8;
 
 bool OnLibStrip(const TButtonDef &def)
 {
@@ -61,7 +62,7 @@ bool OnLibStrip(const TButtonDef &def)
 }
 
 // Vertical separators of the strip, between the button groups.
-const int c_Separators[] = {95, 175, 395};
+const int c_Separators[] = {95, 175, 395, 542};
 
 // Captions over the button groups: centre x and text.
 struct TCaption
@@ -69,7 +70,7 @@ struct TCaption
     int Centre;
     const char *Text;
 };
-const TCaption c_Captions[] = {{130, "Справочники"}, {285, "Записи"}, {472, "Сервис"}};
+const TCaption c_Captions[] = {{130, "Справочники"}, {285, "Записи"}, {472, "Сервис"}, {582, "Данные"}};
 
 const TButtonDef &FindButton(const QString &name)
 {
@@ -375,6 +376,33 @@ void GlyphLibs(QPainter &p)
     DrawBook(p, QRectF(3.5, 6.5, 15, 22), c_Blue);
 }
 
+// A database: a cylinder of three stacked discs.
+void GlyphData(QPainter &p)
+{
+    const qreal left = 5.5, right = 26.5, top = 3.5, bottom = 28.5, rim = 6;
+    QPainterPath body;
+    body.moveTo(left, top + rim / 2);
+    body.lineTo(left, bottom - rim / 2);
+    body.arcTo(QRectF(left, bottom - rim, right - left, rim), 180, 180);
+    body.lineTo(right, top + rim / 2);
+    body.arcTo(QRectF(left, top, right - left, rim), 0, -180);
+    body.closeSubpath();
+    QLinearGradient across(left, 0, right, 0);
+    across.setColorAt(0, Light(c_Blue, 0.2));
+    across.setColorAt(0.35, Light(c_Blue, 0.55));
+    across.setColorAt(1, Dark(c_Blue, 0.15));
+    p.setPen(Outline(Dark(c_Blue, 0.45)));
+    p.setBrush(across);
+    p.drawPath(body);
+    // The seams between the discs, then the lid seen from above.
+    p.setBrush(Qt::NoBrush);
+    for (qreal y : {top + (bottom - top) / 3, top + 2 * (bottom - top) / 3})
+        p.drawArc(QRectF(left, y - rim / 2, right - left, rim), 180 * 16, 180 * 16);
+    const QRectF lid(left, top, right - left, rim);
+    p.setBrush(Vertical(lid, Light(c_Blue, 0.7), Light(c_Blue, 0.35)));
+    p.drawEllipse(lid);
+}
+
 void GlyphFilter(QPainter &p)
 {
     QPainterPath funnel;
@@ -526,10 +554,11 @@ QImage GlyphImage(const TButtonDef &def)
         p.drawText(LabelRoom(def), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(def.Label));
         return image;
     }
-    const bool dropDown = def.Glyph == TGlyph::Libs;
+    const bool dropDown = def.Glyph == TGlyph::Libs || def.Glyph == TGlyph::Data;
     p.translate(dropDown ? 10 : 14, 6);
     switch (def.Glyph) {
     case TGlyph::Libs: GlyphLibs(p); break;
+    case TGlyph::Data: GlyphData(p); break;
     case TGlyph::Add: GlyphAdd(p); break;
     case TGlyph::Edit: GlyphEdit(p); break;
     case TGlyph::Delete: GlyphDelete(p); break;
@@ -538,7 +567,7 @@ QImage GlyphImage(const TButtonDef &def)
     default: break;
     }
     if (dropDown) {
-        // The drop-down arrow right of the books.
+        // The drop-down arrow right of the glyph.
         p.resetTransform();
         QPainterPath arrow;
         arrow.moveTo(44.5, 21);

@@ -48,7 +48,7 @@ QRect ButtonRect(const QString &buttonName);
 // button's size; throws Exception for an unknown name.
 TButtonPictures ButtonPictures(const QString &buttonName);
 
-// Background of the button strip (ZarnImgContainer2), 585 × 75.
+// Background of the button strip (ZarnImgContainer2), 670 × 75.
 QPixmap StripBackground();
 
 // Tile of the top strip (ZarnImgContainer1), 101 × 75; tiles without a seam

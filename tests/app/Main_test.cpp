@@ -215,10 +215,11 @@ TEST_F(MainTest, WindowHasItsPagesGridsAndToolbar)
     } buttons[] = {{Ui().ZarnImgButton1, {7, 0, 83, 75}}, {Ui().zibLibs, {100, 27, 60, 45}},
                    {Ui().zibRecAdd, {190, 27, 60, 45}},   {Ui().zibRecEdit, {255, 27, 60, 45}},
                    {Ui().zibRecDelete, {320, 27, 60, 45}}, {Ui().zibFilter, {410, 27, 60, 45}},
-                   {Ui().zibCalc, {475, 27, 60, 45}}};
+                   {Ui().zibCalc, {475, 27, 60, 45}},     {Ui().zibData, {552, 27, 60, 45}}};
     for (const auto &b : buttons)
         EXPECT_EQ(b.Button->geometry(), b.Rect) << b.Button->objectName().toStdString();
     EXPECT_EQ(Ui().zibLibs->DropDownMenu(), Ui().pmLibs);
+    EXPECT_EQ(Ui().zibData->DropDownMenu(), Ui().pmData);
     EXPECT_EQ(Ui().pmLibs->actions(),
               (QList<QAction *>{Ui().acLibCashTypes, Ui().acLibIncomeTypes, Ui().acLibExpenseTypes}));
     EXPECT_EQ(Ui().sbFrameBar->width(), 180);

@@ -121,15 +121,17 @@ TEST_P(ToolbarButtonPicturesTest, RestingPicturesJoinTheStripSeamlessly)
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ToolbarButtonPicturesTest,
                          ::testing::Values("ZarnImgButton1", "zibLibs", "zibRecAdd", "zibRecEdit", "zibRecDelete",
-                                           "zibFilter", "zibCalc", "btAdd", "btEdit", "btDelete"));
+                                           "zibFilter", "zibCalc", "zibData", "btAdd", "btEdit", "btDelete"));
 
 TEST(ToolbarPictures, NamesAndPlacesOfTheMainWindowButtons)
 {
     EXPECT_EQ(ToolbarPictures::ButtonNames(),
-              QStringList({"ZarnImgButton1", "zibLibs", "zibRecAdd", "zibRecEdit", "zibRecDelete", "zibFilter", "zibCalc"}));
+              QStringList({"ZarnImgButton1", "zibLibs", "zibRecAdd", "zibRecEdit", "zibRecDelete", "zibFilter", "zibCalc",
+                           "zibData"}));
     EXPECT_EQ(ToolbarPictures::ButtonRect("ZarnImgButton1"), QRect(7, 0, 83, 75));
     EXPECT_EQ(ToolbarPictures::ButtonRect("zibLibs"), QRect(100, 27, 60, 45));
     EXPECT_EQ(ToolbarPictures::ButtonRect("zibCalc"), QRect(475, 27, 60, 45));
+    EXPECT_EQ(ToolbarPictures::ButtonRect("zibData"), QRect(552, 27, 60, 45));
     EXPECT_EQ(ToolbarPictures::LibEditorButtonNames(), QStringList({"btAdd", "btEdit", "btDelete"}));
     EXPECT_EQ(ToolbarPictures::ButtonRect("btEdit"), QRect(90, 0, 105, 25));
     EXPECT_EQ(ToolbarPictures::LibEditorTile().size(), QSize(24, 25));
@@ -141,11 +143,11 @@ TEST(ToolbarPictures, TileMatchesTheStripAndTilesWithoutSeam)
 {
     const QImage strip = Rgb(ToolbarPictures::StripBackground());
     const QImage tile = Rgb(ToolbarPictures::TopStripTile());
-    EXPECT_EQ(strip.size(), QSize(585, 75));
+    EXPECT_EQ(strip.size(), QSize(670, 75));
     EXPECT_EQ(tile.size(), QSize(101, 75));
     for (int y = 0; y < 75; ++y) {
         EXPECT_EQ(tile.pixel(0, y), tile.pixel(100, y)) << "row " << y;
-        EXPECT_EQ(tile.pixel(0, y), strip.pixel(536, y)) << "row " << y;
+        EXPECT_EQ(tile.pixel(0, y), strip.pixel(621, y)) << "row " << y;
     }
 }
 
@@ -170,7 +172,7 @@ struct TToolbar
         Top.resize(932, 75);
         Top.SetImage(ToolbarPictures::TopStripTile());
         Buttons = new TZarnImgContainer(&Top);
-        Buttons->setGeometry(0, 0, 537, 75);
+        Buttons->setGeometry(0, 0, 622, 75);
         Buttons->SetImage(ToolbarPictures::StripBackground());
         for (const QString &name : ToolbarPictures::ButtonNames()) {
             auto *button = new TZarnImgButton(Buttons);
@@ -184,16 +186,16 @@ struct TToolbar
         font.setPixelSize(11);
         Top.setFont(font);
         auto *label = new QLabel(QStringLiteral("период"), &Top);
-        label->move(560, 13);
+        label->move(645, 13);
         auto *begin = new QDateEdit(QDate(2024, 3, 1), &Top);
-        begin->setGeometry(603, 10, 86, 21);
+        begin->setGeometry(688, 10, 86, 21);
         auto *end = new QDateEdit(QDate(2024, 3, 31), &Top);
-        end->setGeometry(694, 10, 86, 21);
+        end->setGeometry(779, 10, 86, 21);
         begin->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         end->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         auto *planned = new QCheckBox(QStringLiteral("планируемые операции "), &Top);
         planned->setLayoutDirection(Qt::RightToLeft);
-        planned->setGeometry(558, 34, 147, 19);
+        planned->setGeometry(643, 34, 147, 19);
     }
 
     TZarnImgContainer Top;

@@ -47,6 +47,7 @@ TMainParts::TMainParts(const TFMain &window)
     TALLYSET_FIND(zibRecDelete);
     TALLYSET_FIND(zibFilter);
     TALLYSET_FIND(zibCalc);
+    TALLYSET_FIND(zibData);
     TALLYSET_FIND(sLabel1);
     TALLYSET_FIND(deBDate);
     TALLYSET_FIND(deEdate);
@@ -86,6 +87,7 @@ TMainParts::TMainParts(const TFMain &window)
     TALLYSET_FIND(acJournalFilter);
     TALLYSET_FIND(acRunCalc);
     TALLYSET_FIND(pmLibs);
+    TALLYSET_FIND(pmData);
 
     if (DiagramChart->SeriesCount() != 2)
         throw std::logic_error("the diagrams page's chart does not hold two series");

@@ -45,6 +45,7 @@ struct TMainParts
     TZarnImgButton *zibRecDelete = nullptr;
     TZarnImgButton *zibFilter = nullptr;
     TZarnImgButton *zibCalc = nullptr;
+    TZarnImgButton *zibData = nullptr;
     QLabel *sLabel1 = nullptr;
     TDateEdit *deBDate = nullptr;
     TDateEdit *deEdate = nullptr;
@@ -86,6 +87,7 @@ struct TMainParts
     TAction *acJournalFilter = nullptr;
     TAction *acRunCalc = nullptr;
     QMenu *pmLibs = nullptr;
+    QMenu *pmData = nullptr;
 
     TFLinksFrame *FLinksFrame = nullptr;
     TFSmartDiagramm *FSmartDiagrammFrame = nullptr;
