@@ -16,11 +16,11 @@
 namespace
 {
 
-const QString kNameFormat = QStringLiteral("'tallyset-'yyyy-MM-dd-HHmmss'.mdb'");
-const QRegularExpression kNamePattern(QStringLiteral("^tallyset-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.mdb$"));
+const QString c_nameFormat = QStringLiteral("'tallyset-'yyyy-MM-dd-HHmmss'.mdb'");
+const QRegularExpression c_namePattern(QStringLiteral("^tallyset-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.mdb$"));
 // Left by a copy that a crash or a kill interrupted (see TDatabaseCopy).
-const QRegularExpression kTemporaryPattern(QStringLiteral("^\\.tallyset-copy\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
-const int kMaxNameTries = 1000;
+const QRegularExpression c_temporaryPattern(QStringLiteral("^\\.tallyset-copy\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+const int c_maxNameTries = 1000;
 
 int ReadCount(const TIniFile &ini, const QString &key, int defaultValue)
 {
@@ -45,7 +45,7 @@ void RemoveStaleTemporaries(const QString &folder)
     const QDateTime before = QDateTime::currentDateTime().addDays(-1);
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &file : files)
-        if (kTemporaryPattern.match(file.fileName()).hasMatch() && file.lastModified() < before)
+        if (c_temporaryPattern.match(file.fileName()).hasMatch() && file.lastModified() < before)
             QFile::remove(file.absoluteFilePath());
 }
 
@@ -68,7 +68,7 @@ QString KeepAside(const QString &databasePath, const QString &folder, const QDat
 {
     if (!QDir().mkpath(folder))
         throw EBackupError(QStringLiteral("Не удаётся создать папку %1.").arg(folder));
-    for (int k = 0; k < kMaxNameTries; ++k) {
+    for (int k = 0; k < c_maxNameTries; ++k) {
         const QString aside = QDir(folder).filePath(QStringLiteral("damaged-") + BackupFileName(now.addSecs(k)));
         if (::link(QFile::encodeName(databasePath).constData(), QFile::encodeName(aside).constData()) != 0) {
             if (errno == EEXIST)
@@ -105,14 +105,14 @@ QString BackupsFolder(const QString &databasePath)
 
 QString BackupFileName(const QDateTime &time)
 {
-    return time.toString(kNameFormat);
+    return time.toString(c_nameFormat);
 }
 
 QDateTime BackupFileTime(const QString &fileName)
 {
-    if (!kNamePattern.match(fileName).hasMatch())
+    if (!c_namePattern.match(fileName).hasMatch())
         return QDateTime();
-    return QDateTime::fromString(fileName, kNameFormat);
+    return QDateTime::fromString(fileName, c_nameFormat);
 }
 
 QVector<TBackupInfo> ListBackups(const QString &folder, bool countOperations)
@@ -216,7 +216,7 @@ QString MakeBackup(const QString &databasePath, const QDateTime &now, const TCop
 {
     const QString folder = BackupsFolder(databasePath);
     TDatabaseCopy copy(databasePath, folder, progress);
-    for (int k = 0; k < kMaxNameTries; ++k) {
+    for (int k = 0; k < c_maxNameTries; ++k) {
         const QString path = QDir(folder).filePath(BackupFileName(now.addSecs(k)));
         if (copy.Publish(path))
             return path;

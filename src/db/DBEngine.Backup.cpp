@@ -25,9 +25,9 @@ const QString c_tbRestores = QStringLiteral("Restores");
 namespace
 {
 
-const int kBusyWaitMs = 10000;
-const int kPagesPerStep = 256;
-const QString kTemporaryPrefix = QStringLiteral(".tallyset-copy.");
+const int c_busyWaitMs = 10000;
+const int c_pagesPerStep = 256;
+const QString c_temporaryPrefix = QStringLiteral(".tallyset-copy.");
 
 // Words for a failed system call; the common failures of a copy in Russian.
 QString SystemReason(int error)
@@ -95,7 +95,7 @@ public:
             throw EBackupError(reason);
         }
         sqlite3_extended_result_codes(FDb, 1);
-        sqlite3_busy_timeout(FDb, kBusyWaitMs);
+        sqlite3_busy_timeout(FDb, c_busyWaitMs);
         // Files of older schemas name the program's collation; a VACUUM or a
         // check of an index on it needs it registered.
         try {
@@ -242,7 +242,7 @@ void RunBackup(sqlite3 *dst, sqlite3 *src, const TCopyProgress &progress)
     int rc;
     int systemError = 0;
     for (;;) {
-        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        rc = sqlite3_backup_step(backup, c_pagesPerStep);
         if (rc == SQLITE_OK || rc == SQLITE_DONE) {
             waited.invalidate();
             if (progress) {
@@ -261,7 +261,7 @@ void RunBackup(sqlite3 *dst, sqlite3 *src, const TCopyProgress &progress)
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
             if (!waited.isValid())
                 waited.start();
-            if (waited.elapsed() < kBusyWaitMs) {
+            if (waited.elapsed() < c_busyWaitMs) {
                 QThread::msleep(20);
                 continue;
             }
@@ -373,7 +373,7 @@ TDatabaseCopy::TDatabaseCopy(const QString &source, const QString &folder, const
     errno = 0;
     if (!QDir().mkpath(folder))
         throw failure(QStringLiteral("не удаётся создать папку %1 (%2)").arg(folder, SystemReason(errno)));
-    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(kTemporaryPrefix + QStringLiteral("XXXXXX")));
+    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(c_temporaryPrefix + QStringLiteral("XXXXXX")));
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         throw failure(QStringLiteral("в папке %1 нельзя создать файл (%2)").arg(folder, SystemReason(errno)));

@@ -52,6 +52,21 @@ bool TDBConnection::IsActive()
     return FDB->Connected();
 }
 
+void TDBConnection::BeginTransaction()
+{
+    FDB->BeginTransaction();
+}
+
+void TDBConnection::CommitTransaction()
+{
+    FDB->CommitTransaction();
+}
+
+void TDBConnection::RollbackTransaction()
+{
+    FDB->RollbackTransaction();
+}
+
 TDBQuery::TDBQuery(TSqlConnection &connection)
     : FQuery(std::make_unique<TDataSet>()), FConnection(connection)
 {

@@ -20,6 +20,9 @@ public:
     int ExecSQL(const QString &sql) override;
     int GetLastIdentity() override;
     bool IsActive() override;
+    void BeginTransaction() override;
+    void CommitTransaction() override;
+    void RollbackTransaction() override;
     TSqlConnection &Engine() override { return *FDB; }
 
 private:

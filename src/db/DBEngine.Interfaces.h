@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DataSet.h"
+#include "platform/SqlTransaction.h"
 #include "platform/Strings.h"
 
 #include <QString>
@@ -26,10 +27,21 @@ public:
     // Identity of the last insert made on this connection ("select @@identity").
     virtual int GetLastIdentity() = 0;
     virtual bool IsActive() = 0;
-    // The engine under the connection, for transaction guards.
+    // Nested transactions: the outermost level takes the write lock at once,
+    // inner levels are savepoints. Commit or Rollback without an open level
+    // raises EDatabaseError. TDBTransaction guards them.
+    virtual void BeginTransaction() = 0;
+    virtual void CommitTransaction() = 0;
+    virtual void RollbackTransaction() = 0;
+    // The engine under the connection, for the data-access layer's own work
+    // (schema, backups), tools, tests and benchmarks.
     virtual TSqlConnection &Engine() = 0;
 };
 using IDBConnectionPtr = std::shared_ptr<IDBConnection>;
+
+// Makes a save through the connection whole: rolls back in its destructor
+// unless Commit ran; a guard inside another one is a savepoint.
+using TDBTransaction = TTransactionGuard<IDBConnection>;
 
 // One result set whose current row survives reopening through its "ID" column.
 class IQuery

@@ -4,7 +4,6 @@
 #include "db/Utils.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
-#include "platform/SqlEngine.h"
 
 #include <QSet>
 
@@ -36,7 +35,7 @@ TJournalRecord TCommonJournal::AddRecord(const TJournalRecord &rec)
     UseDotDecimalSeparator();
     TJournalRecord result = rec;
     {
-        TTransaction transaction(FDB->Engine());
+        TDBTransaction transaction(*FDB);
         FDB->ExecSQL(Format(FNewRecordSQL, SaveArgs(rec)));
         result.ID = FDB->GetLastIdentity();
         SaveDetails(result, result.ID);
@@ -58,7 +57,7 @@ void TCommonJournal::UpdateRecord(const TJournalRecord &rec)
 
 bool TCommonJournal::WriteUpdate(const TJournalRecord &rec)
 {
-    TTransaction transaction(FDB->Engine());
+    TDBTransaction transaction(*FDB);
     QVariantList args = SaveArgs(rec);
     args << rec.ID;
     if (FDB->ExecSQL(Format(FUpdateRecordSQL, args)) == 0)
@@ -210,7 +209,7 @@ void TTagsManager::SaveTags(const QString &tags, int ownerID)
 
 void TTagsManager::WriteTags(const QString &tags, int ownerID)
 {
-    TTransaction transaction(FDB->Engine());
+    TDBTransaction transaction(*FDB);
     FDB->ExecSQL(Format(c_sqlTagsDeleteRecords, {ownerID}));
     QSet<QString> seenNames;
     QSet<int> linkedIDs;

@@ -14,7 +14,7 @@
 namespace
 {
 
-const QVariant kNull;
+const QVariant c_null;
 
 bool IsIntegral(int typeId)
 {
@@ -37,29 +37,6 @@ bool IsIntegral(int typeId)
 bool IsNumeric(int typeId)
 {
     return IsIntegral(typeId) || typeId == QMetaType::Double || typeId == QMetaType::Float;
-}
-
-// 'yyyy-mm-dd' or 'yyyy-mm-dd hh:mm:ss', as the engine stores days.
-bool IsoToDateTime(const QString &text, TDateTime &result)
-{
-    if (text.size() == 10) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (!d.isValid())
-            return false;
-        result = FromQDate(d);
-        return true;
-    }
-    if (text.size() >= 19) {
-        QString iso = text;
-        if (iso.at(10) == QLatin1Char(' '))
-            iso[10] = QLatin1Char('T');
-        const QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
-        if (!dt.isValid())
-            return false;
-        result = FromQDateTime(dt);
-        return true;
-    }
-    return false;
 }
 
 QString CellText(const QVariant &v, TFieldType type)
@@ -273,9 +250,9 @@ TDateTime TField::AsDateTime() const
         return FromQDateTime(v.toDateTime());
     const QString text = v.toString().trimmed();
     TDateTime result = 0;
-    if (IsoToDateTime(text, result) || TryStrToDateTime(text, result))
+    if (TryIsoToDateTime(text, result) || TryStrToDateTime(text, result))
         return result;
-    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+    throw EConvertError(QStringLiteral("Значение «%1» не является датой и временем").arg(v.toString()));
 }
 
 QString TField::AsString() const
@@ -292,7 +269,7 @@ TDataSet::~TDataSet() = default;
 void TDataSet::CheckActive() const
 {
     if (!FActive)
-        throw EDatabaseError(QStringLiteral("Dataset not open"));
+        throw EDatabaseError(QStringLiteral("Набор данных не открыт"));
 }
 
 void TDataSet::Open(std::shared_ptr<TRowSet> rows)
@@ -358,7 +335,7 @@ TField *TDataSet::FieldByName(const QString &name) const
 {
     TField *f = FindField(name);
     if (!f)
-        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        throw EDatabaseError(QStringLiteral("Поле «%1» не найдено").arg(name));
     return f;
 }
 
@@ -508,7 +485,7 @@ void TDataSet::SetSort(const QString &expression)
             }
             item = Unbracket(item);
             if (item.isEmpty())
-                throw EDatabaseError(QStringLiteral("Invalid sort expression: %1").arg(expression));
+                throw EDatabaseError(QStringLiteral("Неверно задан порядок сортировки: %1").arg(expression));
             keys.push_back({FieldByName(item)->Index(), descending});
         }
     }
@@ -532,7 +509,7 @@ void TDataSet::SetFilter(const QString &expression)
         return;
     QString field, value;
     if (!text.isEmpty() && !ParseFilter(text, field, value))
-        throw EDatabaseError(QStringLiteral("Invalid filter expression: %1").arg(expression));
+        throw EDatabaseError(QStringLiteral("Неверно задан фильтр: %1").arg(expression));
     int filterField = -1;
     if (FActive)
         filterField = FilterFieldFor(field);
@@ -610,7 +587,7 @@ QVariant TDataSet::ValueAt(int visibleRow, int fieldIndex) const
 const QVariant &TDataSet::CurrentValue(int fieldIndex) const
 {
     if (!FActive || FCurrent < 0 || FCurrent >= int(FVisible.size()))
-        return kNull;
+        return c_null;
     const QVector<QVariant> &row = FRows->Rows.at(FVisible[size_t(FCurrent)]);
-    return fieldIndex >= 0 && fieldIndex < row.size() ? row.at(fieldIndex) : kNull;
+    return fieldIndex >= 0 && fieldIndex < row.size() ? row.at(fieldIndex) : c_null;
 }

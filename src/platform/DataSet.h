@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/SqlEngine.h"
+#include "platform/DateTime.h"
+#include "platform/RowSet.h"
 
 #include <QObject>
 #include <QString>

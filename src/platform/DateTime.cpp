@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -476,4 +477,129 @@ TDateTime StrToDateTime(const QString &text)
     if (!TryStrToDateTime(text, result))
         throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
     return result;
+}
+
+namespace
+{
+// The value of `count` decimal digits at `s`; -1 when one of them is no digit.
+int IsoDigits(const char *s, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        value = value * 10 + (s[i] - '0');
+    }
+    return value;
+}
+
+// Days since 1 January 1970 of a proleptic Gregorian day.
+qint64 DaysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = unsigned((153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1);
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+const qint64 c_epochFromCivil = DaysFromCivil(1899, 12, 30);
+
+// A zone after the time: Z, +HH, +HHMM, +HH:MM or the same with '-'.
+bool IsIsoZone(const char *s, qsizetype n)
+{
+    if (n == 1)
+        return s[0] == 'Z';
+    if (n < 3 || (s[0] != '+' && s[0] != '-'))
+        return false;
+    const int hh = IsoDigits(s + 1, 2);
+    if (hh < 0 || hh > 23)
+        return false;
+    if (n == 3)
+        return true;
+    const char *minutes = s + 3;
+    if (n == 6 && s[3] == ':')
+        ++minutes;
+    else if (n != 5)
+        return false;
+    const int mm = IsoDigits(minutes, 2);
+    return mm >= 0 && mm <= 59;
+}
+}
+
+bool TryIsoToDateTime(const char *s, qsizetype n, TDateTime &result)
+{
+    if (n < 10 || s[4] != '-' || s[7] != '-')
+        return false;
+    const int y = IsoDigits(s, 4), m = IsoDigits(s + 5, 2), d = IsoDigits(s + 8, 2);
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return false;
+    static const int c_monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > c_monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return false;
+    qint64 day = DaysFromCivil(y, m, d) - c_epochFromCivil;
+    qint64 msecs = 0;
+    if (n > 10)
+    {
+        if (n < 16 || (s[10] != ' ' && s[10] != 'T') || s[13] != ':')
+            return false;
+        const int hh = IsoDigits(s + 11, 2), mi = IsoDigits(s + 14, 2);
+        if (hh < 0 || hh > 24 || mi < 0 || mi > 59)
+            return false;
+        int ss = 0;
+        qsizetype pos = 16;
+        if (pos < n && s[pos] == ':')
+        {
+            if (n < 19 || (ss = IsoDigits(s + 17, 2)) < 0 || ss > 59)
+                return false;
+            pos = 19;
+        }
+        qint64 fraction = 0; // milliseconds, rounded
+        if (pos < n && (s[pos] == '.' || s[pos] == ','))
+        {
+            if (pos != 19)
+                return false;
+            const qsizetype first = ++pos;
+            double scale = 100;
+            double value = 0;
+            while (pos < n && s[pos] >= '0' && s[pos] <= '9')
+            {
+                value += (s[pos] - '0') * scale;
+                scale /= 10;
+                ++pos;
+            }
+            if (pos == first)
+                return false;
+            fraction = std::llround(value);
+        }
+        if (pos < n && !IsIsoZone(s + pos, n - pos))
+            return false;
+        // Only the end of a day may be written as hour 24.
+        if (hh == 24 && (mi != 0 || ss != 0 || fraction != 0))
+            return false;
+        msecs = ((hh * 60 + mi) * 60 + ss) * qint64(1000) + fraction;
+        if (msecs >= c_msecsPerDay)
+        {
+            msecs -= c_msecsPerDay;
+            ++day;
+        }
+    }
+    result = ComposeDateTime(day, msecs);
+    return true;
+}
+
+bool TryIsoToDateTime(QStringView text, TDateTime &result)
+{
+    QVarLengthArray<char, 64> bytes(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+    {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return false;
+        bytes[i] = char(c);
+    }
+    return TryIsoToDateTime(bytes.constData(), bytes.size(), result);
 }

@@ -63,3 +63,13 @@ bool TryStrToDate(const QString &text, TDateTime &result);
 // optionally with AM/PM.
 bool TryStrToDateTime(const QString &text, TDateTime &result);
 TDateTime StrToDateTime(const QString &text); // EConvertError when it does not convert
+
+// Reads a day or a moment as the database holds it, whatever the locale:
+// 'YYYY-MM-DD' (year 0001 to 9999, a real day), optionally followed by ' ' or
+// 'T' and 'HH:MM' or 'HH:MM:SS'; the seconds may carry a fraction after '.' or
+// ',' (rounded to milliseconds) and the time a zone 'Z', '+HH', '+HHMM' or
+// '+HH:MM' (or '-'), which is read and set aside: the time of day is the one
+// written. '24:00:00' is midnight of the next day. No blanks around, nothing
+// else after. `result` changes only on success.
+bool TryIsoToDateTime(const char *text, qsizetype size, TDateTime &result);
+bool TryIsoToDateTime(QStringView text, TDateTime &result);

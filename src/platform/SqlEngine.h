@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/RowSet.h"
+#include "platform/SqlTransaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,22 +11,6 @@
 #include <memory>
 
 struct sqlite3;
-
-enum class TFieldType { Unknown, Integer, Float, String, DateTime };
-
-// A fully fetched result: column names and types, rows of values.
-// Integer cells hold qlonglong, Float double, String QString, DateTime a
-// TDateTime (double); NULL cells are invalid QVariants.
-// A column's type comes from its declared type (DATE/DATETIME, INTEGER,
-// REAL/NUMERIC, TEXT); a column of an expression takes it from its values:
-// any real makes Float, else integers Integer, else texts that are all ISO
-// days or moments DateTime (a date literal selected as a value), else String.
-struct TRowSet
-{
-    QStringList ColumnNames;
-    QVector<TFieldType> ColumnTypes;
-    QVector<QVector<QVariant>> Rows;
-};
 
 // One SQLite connection that runs the program's Jet-dialect statements.
 // Open parses the connection string, opens the file named by "Data Source"
@@ -54,7 +40,7 @@ public:
 
     // Nested transactions: the outermost level is BEGIN IMMEDIATE (the write
     // lock is taken at once), inner levels are savepoints. Commit or Rollback
-    // without an open level raises EDatabaseError; see TTransaction.
+    // without an open level raises EDatabaseError; TTransaction guards them.
     void BeginTransaction();
     void CommitTransaction();
     void RollbackTransaction();
@@ -70,25 +56,14 @@ public:
     static void RegisterFunctions(sqlite3 *db);
 
 private:
+    // The open handle; raises EDatabaseError when the connection is closed.
+    sqlite3 *OpenHandle() const;
+    // Runs SQLite's own SQL text (no translation); raises with the engine's text.
+    static void ExecPlain(sqlite3 *db, const char *sql);
+
     sqlite3 *FDb = nullptr;
     QString FFileName;
     int FTransactionDepth = 0;
-};
-
-// Makes a save whole: begins a (nested) transaction; the destructor rolls it
-// back unless Commit ran, so an exception never leaves half a save.
-class TTransaction
-{
-public:
-    explicit TTransaction(TSqlConnection &connection);
-    ~TTransaction();
-    TTransaction(const TTransaction &) = delete;
-    TTransaction &operator=(const TTransaction &) = delete;
-    void Commit();
-
-private:
-    TSqlConnection &FConnection;
-    bool FDone = false;
 };
 
 // The value of "Data Source" in a connection string ("Key=Value;..." pairs,

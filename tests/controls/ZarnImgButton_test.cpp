@@ -14,10 +14,10 @@
 
 namespace {
 
-const QColor kNormal(10, 20, 200);
-const QColor kOver(20, 200, 20);
-const QColor kDown(200, 20, 20);
-const QColor kDisable(128, 128, 128);
+const QColor c_normal(10, 20, 200);
+const QColor c_over(20, 200, 20);
+const QColor c_down(200, 20, 20);
+const QColor c_disable(128, 128, 128);
 
 QPixmap Solid(const QColor &colour, QSize size = QSize(60, 45))
 {
@@ -45,7 +45,7 @@ protected:
         FWindow->setGeometry(0, 0, 300, 200);
         FButton = new TZarnImgButton(FWindow.get());
         FButton->setGeometry(50, 50, 60, 45);
-        FButton->SetPictures({Solid(kNormal), Solid(kOver), Solid(kDown), Solid(kDisable)});
+        FButton->SetPictures({Solid(c_normal), Solid(c_over), Solid(c_down), Solid(c_disable)});
         FWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
         ASSERT_EQ(FButton->State(), bsUp);
@@ -72,15 +72,15 @@ protected:
 TEST_F(ZarnImgButtonTest, HoverShowsOverPictureAndLeaveRestores)
 {
     EXPECT_EQ(FButton->State(), bsUp);
-    EXPECT_EQ(Shown(*FButton), kNormal);
+    EXPECT_EQ(Shown(*FButton), c_normal);
 
     QTest::mouseMove(FButton, QPoint(30, 20));
     EXPECT_EQ(FButton->State(), bsOver);
-    EXPECT_EQ(Shown(*FButton), kOver);
+    EXPECT_EQ(Shown(*FButton), c_over);
 
     Leave();
     EXPECT_EQ(FButton->State(), bsUp);
-    EXPECT_EQ(Shown(*FButton), kNormal);
+    EXPECT_EQ(Shown(*FButton), c_normal);
 
     Enter();
     EXPECT_EQ(FButton->State(), bsOver);
@@ -91,14 +91,14 @@ TEST_F(ZarnImgButtonTest, ClickOnlyOnReleaseInside)
     QSignalSpy clicks(FButton, &TCustomZarnImgButton::Click);
     QTest::mousePress(FButton, Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_EQ(FButton->State(), bsDown);
-    EXPECT_EQ(Shown(*FButton), kDown);
+    EXPECT_EQ(Shown(*FButton), c_down);
     EXPECT_EQ(clicks.count(), 0);
 
     QTest::mouseRelease(FButton, Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_EQ(clicks.count(), 1);
     // Resting picture although the pointer is still over the button.
     EXPECT_EQ(FButton->State(), bsUp);
-    EXPECT_EQ(Shown(*FButton), kNormal);
+    EXPECT_EQ(Shown(*FButton), c_normal);
 }
 
 TEST_F(ZarnImgButtonTest, ReleaseOutsideRestsWithoutClick)
@@ -108,12 +108,12 @@ TEST_F(ZarnImgButtonTest, ReleaseOutsideRestsWithoutClick)
     // Dragging out keeps the button pressed.
     QTest::mouseMove(FButton, QPoint(120, 90));
     EXPECT_EQ(FButton->State(), bsDown);
-    EXPECT_EQ(Shown(*FButton), kDown);
+    EXPECT_EQ(Shown(*FButton), c_down);
 
     QTest::mouseRelease(FButton, Qt::LeftButton, {}, QPoint(120, 90));
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(FButton->State(), bsUp);
-    EXPECT_EQ(Shown(*FButton), kNormal);
+    EXPECT_EQ(Shown(*FButton), c_normal);
 }
 
 TEST_F(ZarnImgButtonTest, DoubleClickRaisesOneClick)
@@ -167,14 +167,14 @@ TEST_F(ZarnImgButtonTest, PressWithoutPressedPictureKeepsHoverPicture)
     QTest::mouseMove(FButton, QPoint(30, 20));
     QTest::mousePress(FButton, Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_EQ(FButton->State(), bsDown);
-    EXPECT_EQ(Shown(*FButton), kOver);
+    EXPECT_EQ(Shown(*FButton), c_over);
 }
 
 TEST_F(ZarnImgButtonTest, DisabledShowsDisabledPictureAndIgnoresInput)
 {
     QSignalSpy clicks(FButton, &TCustomZarnImgButton::Click);
     FButton->setEnabled(false);
-    EXPECT_EQ(Shown(*FButton), kDisable);
+    EXPECT_EQ(Shown(*FButton), c_disable);
 
     QTest::mouseMove(FButton, QPoint(30, 20));
     QTest::mousePress(FButton, Qt::LeftButton, {}, QPoint(30, 20));
@@ -186,42 +186,42 @@ TEST_F(ZarnImgButtonTest, DisabledShowsDisabledPictureAndIgnoresInput)
 
     // Whatever the state, the disabled picture.
     FButton->SetState(bsDown);
-    EXPECT_EQ(Shown(*FButton), kDisable);
+    EXPECT_EQ(Shown(*FButton), c_disable);
     FButton->SetChecked(true);
     FButton->SetState(bsUp);
-    EXPECT_EQ(Shown(*FButton), kDisable);
+    EXPECT_EQ(Shown(*FButton), c_disable);
 
     FButton->setEnabled(true);
-    EXPECT_EQ(Shown(*FButton), kOver); // checked, at rest
+    EXPECT_EQ(Shown(*FButton), c_over); // checked, at rest
 }
 
 TEST_F(ZarnImgButtonTest, DisabledWithoutDisabledPictureIsDrawnByState)
 {
     FButton->SetImgDisable(QPixmap());
     FButton->setEnabled(false);
-    EXPECT_EQ(Shown(*FButton), kNormal);
+    EXPECT_EQ(Shown(*FButton), c_normal);
     FButton->SetState(bsOver);
-    EXPECT_EQ(Shown(*FButton), kOver);
+    EXPECT_EQ(Shown(*FButton), c_over);
     FButton->SetState(bsDown);
-    EXPECT_EQ(Shown(*FButton), kDown);
+    EXPECT_EQ(Shown(*FButton), c_down);
 }
 
 TEST_F(ZarnImgButtonTest, CheckedRestsWithHoverPicture)
 {
     FButton->SetChecked(true);
-    EXPECT_EQ(Shown(*FButton), kOver);
+    EXPECT_EQ(Shown(*FButton), c_over);
     QTest::mouseMove(FButton, QPoint(30, 20));
-    EXPECT_EQ(Shown(*FButton), kOver);
+    EXPECT_EQ(Shown(*FButton), c_over);
     Leave();
-    EXPECT_EQ(Shown(*FButton), kOver);
+    EXPECT_EQ(Shown(*FButton), c_over);
     // A checked button's press shows the pressed picture and leaves Checked alone.
     QTest::mousePress(FButton, Qt::LeftButton, {}, QPoint(30, 20));
-    EXPECT_EQ(Shown(*FButton), kDown);
+    EXPECT_EQ(Shown(*FButton), c_down);
     QTest::mouseRelease(FButton, Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_TRUE(FButton->Checked());
 
     FButton->SetChecked(false);
-    EXPECT_EQ(Shown(*FButton), kNormal);
+    EXPECT_EQ(Shown(*FButton), c_normal);
 }
 
 TEST_F(ZarnImgButtonTest, AutoCheckTogglesOnLeftPress)
@@ -229,7 +229,7 @@ TEST_F(ZarnImgButtonTest, AutoCheckTogglesOnLeftPress)
     FButton->SetAutoCheck(true);
     QTest::mouseClick(FButton, Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_TRUE(FButton->Checked());
-    EXPECT_EQ(Shown(*FButton), kOver);
+    EXPECT_EQ(Shown(*FButton), c_over);
     QTest::mouseClick(FButton, Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_FALSE(FButton->Checked());
 
@@ -311,10 +311,10 @@ TEST_F(ZarnImgButtonTest, DeletedMenuIsForgotten)
 
 TEST_F(ZarnImgButtonTest, TakesTheSizeOfItsPicture)
 {
-    FButton->SetImgNormal(Solid(kNormal, QSize(83, 75)));
+    FButton->SetImgNormal(Solid(c_normal, QSize(83, 75)));
     EXPECT_EQ(FButton->size(), QSize(83, 75));
     // Only the picture on screen decides.
-    FButton->SetImgOver(Solid(kOver, QSize(20, 20)));
+    FButton->SetImgOver(Solid(c_over, QSize(20, 20)));
     EXPECT_EQ(FButton->size(), QSize(83, 75));
     FButton->SetState(bsOver);
     EXPECT_EQ(FButton->size(), QSize(20, 20));
@@ -337,18 +337,18 @@ TEST(ZarnImgButtonPaint, WithoutPicturesPaintsWhite)
 TEST(ZarnImgButtonPaint, PictureDrawnWholeAtTopLeft)
 {
     QPixmap picture(30, 20);
-    picture.fill(kNormal);
+    picture.fill(c_normal);
     {
         QPainter p(&picture);
-        p.fillRect(0, 0, 1, 1, kDown);
-        p.fillRect(29, 19, 1, 1, kOver);
+        p.fillRect(0, 0, 1, 1, c_down);
+        p.fillRect(29, 19, 1, 1, c_over);
     }
     TZarnImgButton button;
     button.SetImgNormal(picture);
     const QImage shown = button.grab().toImage();
     EXPECT_EQ(shown.size(), QSize(30, 20));
-    EXPECT_EQ(shown.pixelColor(0, 0), kDown);
-    EXPECT_EQ(shown.pixelColor(29, 19), kOver);
+    EXPECT_EQ(shown.pixelColor(0, 0), c_down);
+    EXPECT_EQ(shown.pixelColor(29, 19), c_over);
 }
 
 struct THintCase

@@ -111,7 +111,7 @@ TEST_P(StatementTest, RunsAndYieldsItsColumns)
     EXPECT_EQ(data->RecordCount(), c.Rows);
 }
 
-const StatementCase kCases[] = {
+const StatementCase c_cases[] = {
     {"GetNewIdentity", [] { return c_sqlGetNewIdentity; }, {}, 1},
     {"DeleteRecordByID", [] { return Format(c_sqlDeleteRecordByID, {c_tbJrIncomes, 999}); }, {}, -1},
     {"LibNewRecord", [] { return Format(c_sqlLibNewRecord, {c_tbTags, QuotedProcess(QStringLiteral("море \"Чёрное\""))}); }, {}, -1},
@@ -148,7 +148,7 @@ const StatementCase kCases[] = {
     {"RepExpensesByTag", [] { return Fill(c_sqlRepExpensesByTag, {"id=1"}); }, Cols{"ID", "Name", "sv"}, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Statements, StatementTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Statements, StatementTest, ::testing::ValuesIn(c_cases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace

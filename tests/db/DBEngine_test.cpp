@@ -252,4 +252,64 @@ TEST_F(DBEngineTest, FilterShowsMatchingRowsAndSurvivesOpen)
     EXPECT_EQ(q->GetData()->RecNo(), 1);
 }
 
+// Names in CashTypes as another running program reads them from the file.
+QStringList CommittedCashTypes(const TTempDatabase &temp)
+{
+    const std::shared_ptr<TRowSet> rows = temp.OpenConnection()->Select("select Name from CashTypes order by ID");
+    QStringList names;
+    for (const QVector<QVariant> &row : rows->Rows)
+        names << row[0].toString();
+    return names;
+}
+
+TEST_F(DBEngineTest, TransactionGuardLeavesNothingOfAFailedSave)
+{
+    // Any exception, not only the engine's, rolls back everything since Begin.
+    EXPECT_THROW(
+        {
+            TDBTransaction transaction(*FDB);
+            AddEntry(c_tbCashTypes, QStringLiteral("Наличные"));
+            AddEntry(c_tbCashTypes, QStringLiteral("Карта"));
+            throw Exception(QStringLiteral("сбой посреди сохранения"));
+        },
+        Exception);
+    EXPECT_EQ(CommittedCashTypes(FTemp), QStringList());
+    EXPECT_EQ(FDB->Engine().TransactionDepth(), 0);
+
+    // A guard without Commit rolls back too, and the connection writes on afterwards.
+    {
+        TDBTransaction transaction(*FDB);
+        AddEntry(c_tbCashTypes, QStringLiteral("Наличные"));
+    }
+    EXPECT_EQ(CommittedCashTypes(FTemp), QStringList());
+    AddEntry(c_tbCashTypes, QStringLiteral("Вне транзакции"));
+    EXPECT_EQ(CommittedCashTypes(FTemp), QStringList{QStringLiteral("Вне транзакции")});
+}
+
+TEST_F(DBEngineTest, TransactionGuardCommitKeepsTheSaveAndNestsAsSavepoints)
+{
+    {
+        TDBTransaction outer(*FDB);
+        AddEntry(c_tbCashTypes, QStringLiteral("Наличные"));
+        try {
+            TDBTransaction inner(*FDB);
+            AddEntry(c_tbCashTypes, QStringLiteral("Отменённая"));
+            throw Exception(QStringLiteral("сбой внутренней части"));
+        } catch (const Exception &) {
+        }
+        {
+            TDBTransaction inner(*FDB);
+            AddEntry(c_tbCashTypes, QStringLiteral("Карта"));
+            inner.Commit();
+        }
+        EXPECT_EQ(CommittedCashTypes(FTemp), QStringList()) << "nothing is kept before the outermost commit";
+        outer.Commit();
+        EXPECT_THROW(outer.Commit(), EDatabaseError);
+    }
+    EXPECT_EQ(CommittedCashTypes(FTemp), (QStringList{QStringLiteral("Наличные"), QStringLiteral("Карта")}));
+    EXPECT_EQ(FDB->Engine().TransactionDepth(), 0);
+    EXPECT_THROW(FDB->CommitTransaction(), EDatabaseError);
+    EXPECT_THROW(FDB->RollbackTransaction(), EDatabaseError);
+}
+
 } // namespace

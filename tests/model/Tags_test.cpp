@@ -78,24 +78,24 @@ TEST_P(TagTextTest, ItemsBecomeLinksAndTheTextStaysAsTyped)
     EXPECT_EQ(FJournal->GetCurrentRecord().Tags, text);
 }
 
-const QString kHoliday = QStringLiteral("отпуск");
-const QString kSea = QStringLiteral("море");
+const QString c_holiday = QStringLiteral("отпуск");
+const QString c_sea = QStringLiteral("море");
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TagTextTest,
-    ::testing::Values(TTagTextCase{"", {}, {kHoliday}},
-                      TTagTextCase{"Отпуск", {kHoliday}, {kHoliday}},
-                      TTagTextCase{"отпуск море", {kHoliday, kSea}, {kHoliday, kSea}},
+    ::testing::Values(TTagTextCase{"", {}, {c_holiday}},
+                      TTagTextCase{"Отпуск", {c_holiday}, {c_holiday}},
+                      TTagTextCase{"отпуск море", {c_holiday, c_sea}, {c_holiday, c_sea}},
                       TTagTextCase{"\"отпуск море\",еда",
                                    {QStringLiteral("отпуск море"), QStringLiteral("еда")},
-                                   {kHoliday, QStringLiteral("отпуск море"), QStringLiteral("еда")}},
-                      TTagTextCase{"a,,b", {"a", "b"}, {kHoliday, "a", "b"}},
-                      TTagTextCase{"море,", {kSea}, {kHoliday, kSea}},
-                      TTagTextCase{"\" \",,море", {kSea}, {kHoliday, kSea}},
-                      TTagTextCase{"еда,Еда,ЕДА", {QStringLiteral("еда")}, {kHoliday, QStringLiteral("еда")}},
-                      TTagTextCase{"море отпуск МОРЕ", {kSea, kHoliday}, {kHoliday, kSea}},
-                      TTagTextCase{"50%,5_", {"50%", "5_"}, {kHoliday, "50%", "5_"}},
-                      TTagTextCase{"\" отпуск\",\"море \"", {kHoliday, kSea}, {kHoliday, kSea}}));
+                                   {c_holiday, QStringLiteral("отпуск море"), QStringLiteral("еда")}},
+                      TTagTextCase{"a,,b", {"a", "b"}, {c_holiday, "a", "b"}},
+                      TTagTextCase{"море,", {c_sea}, {c_holiday, c_sea}},
+                      TTagTextCase{"\" \",,море", {c_sea}, {c_holiday, c_sea}},
+                      TTagTextCase{"еда,Еда,ЕДА", {QStringLiteral("еда")}, {c_holiday, QStringLiteral("еда")}},
+                      TTagTextCase{"море отпуск МОРЕ", {c_sea, c_holiday}, {c_holiday, c_sea}},
+                      TTagTextCase{"50%,5_", {"50%", "5_"}, {c_holiday, "50%", "5_"}},
+                      TTagTextCase{"\" отпуск\",\"море \"", {c_holiday, c_sea}, {c_holiday, c_sea}}));
 
 TEST_F(TagsTest, UpdateRebuildsTheLinks)
 {
@@ -106,7 +106,7 @@ TEST_F(TagsTest, UpdateRebuildsTheLinks)
     rec.Tags = QStringLiteral("b,c");
     FJournal->UpdateRecord(rec);
     EXPECT_EQ(Linked(rec.ID), (QStringList{"b", "c"}));
-    EXPECT_EQ(AllTags(), (QStringList{kHoliday, "a", "b", "c"}));
+    EXPECT_EQ(AllTags(), (QStringList{c_holiday, "a", "b", "c"}));
 
     rec.Tags.clear();
     FJournal->UpdateRecord(rec);
@@ -124,7 +124,7 @@ TEST_F(TagsTest, SaveTagsStoresTheTextAndRefreshesTheJournalOntoTheExpense)
     FJournal->GetTagsManager()->SaveTags(QStringLiteral("Кафе \"Ромашка\" море"), second);
     EXPECT_EQ(FJournal->GetCurrentRecord().ID, second);
     EXPECT_EQ(FJournal->GetCurrentRecord().Tags, QStringLiteral("Кафе \"Ромашка\" море"));
-    EXPECT_EQ(Linked(second), (QStringList{QStringLiteral("Кафе"), QStringLiteral("Ромашка"), kSea}));
+    EXPECT_EQ(Linked(second), (QStringList{QStringLiteral("Кафе"), QStringLiteral("Ромашка"), c_sea}));
 }
 
 TEST_F(TagsTest, TagsByTypeListsEachTagOnceInNameOrder)
@@ -135,7 +135,7 @@ TEST_F(TagsTest, TagsByTypeListsEachTagOnceInNameOrder)
 
     TStrings food;
     FJournal->GetTagsManager()->GetTagsByType(FFood, food);
-    EXPECT_EQ(food.ToStringList(), (QStringList{QStringLiteral("Автобус"), kSea, kHoliday}));
+    EXPECT_EQ(food.ToStringList(), (QStringList{QStringLiteral("Автобус"), c_sea, c_holiday}));
     EXPECT_EQ(food.Objects(2), Scalar(QStringLiteral("select ID from Tags where Name = 'отпуск'")).toInt());
 
     TStrings travel;
@@ -162,7 +162,7 @@ TEST_F(TagsTest, FailedAddLeavesNothing)
     }
     EXPECT_EQ(Count(QStringLiteral("Expenses")), 0);
     EXPECT_EQ(Count(QStringLiteral("ExpensesTags")), 0);
-    EXPECT_EQ(AllTags(), QStringList{kHoliday});
+    EXPECT_EQ(AllTags(), QStringList{c_holiday});
     EXPECT_EQ(FDB->Engine().TransactionDepth(), 0);
 
     // The connection goes on working, and a save that succeeds is committed.
@@ -190,13 +190,13 @@ TEST_F(TagsTest, FailedUpdateKeepsTheOldRecordLinksAndTags)
     EXPECT_EQ(Scalar(QStringLiteral("select Description from Expenses where ID = %1").arg(rec.ID)).toString(),
               QStringLiteral("старое"));
     EXPECT_EQ(StoredText(rec.ID), QStringLiteral("отпуск"));
-    EXPECT_EQ(Linked(rec.ID), QStringList{kHoliday});
-    EXPECT_EQ(AllTags(), QStringList{kHoliday});
+    EXPECT_EQ(Linked(rec.ID), QStringList{c_holiday});
+    EXPECT_EQ(AllTags(), QStringList{c_holiday});
 
     // The tags manager on its own is whole as well.
     EXPECT_THROW(FJournal->GetTagsManager()->SaveTags(QStringLiteral("море"), rec.ID), EDatabaseError);
-    EXPECT_EQ(Linked(rec.ID), QStringList{kHoliday});
-    EXPECT_EQ(AllTags(), QStringList{kHoliday});
+    EXPECT_EQ(Linked(rec.ID), QStringList{c_holiday});
+    EXPECT_EQ(AllTags(), QStringList{c_holiday});
     EXPECT_EQ(FDB->Engine().TransactionDepth(), 0);
 }
 

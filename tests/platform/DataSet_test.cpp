@@ -108,7 +108,7 @@ TEST_F(DataSetTest, EmptyAndClosedDatasets)
             call();
             ADD_FAILURE() << "a closed dataset moved";
         } catch (const EDatabaseError &e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Dataset not open"));
+            EXPECT_EQ(e.Message(), QStringLiteral("Набор данных не открыт"));
         }
     }
 
@@ -135,7 +135,7 @@ TEST_F(DataSetTest, FieldsByNameAndNulls)
         FDs.FieldByName("Missing");
         ADD_FAILURE();
     } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Field 'Missing' not found"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Поле «Missing» не найдено"));
     }
     FDs.SetRecNo(4);
     TField *name = FDs.FieldByName("Name");

@@ -208,6 +208,64 @@ INSTANTIATE_TEST_SUITE_P(
                       TParseCase{"12.05.2012 13:", false, 0}, TParseCase{"12.05.2012 6:00 PM", true, 41041.75},
                       TParseCase{"12.05.2012 12:00 am", true, 41041}, TParseCase{"12.05.2012 13:00 PM", false, 0}));
 
+struct TIsoCase
+{
+    const char *Text;
+    bool Ok;
+    double Value;
+};
+
+class IsoToDateTimeCases : public ::testing::TestWithParam<TIsoCase>
+{
+};
+
+// Both readers, of UTF-16 and of the engine's UTF-8 bytes, read alike.
+TEST_P(IsoToDateTimeCases, ReadsTheStoredForms)
+{
+    const TIsoCase &c = GetParam();
+    TDateTime fromText = -7, fromBytes = -7;
+    EXPECT_EQ(TryIsoToDateTime(QString::fromUtf8(c.Text), fromText), c.Ok);
+    const QByteArray bytes(c.Text);
+    EXPECT_EQ(TryIsoToDateTime(bytes.constData(), bytes.size(), fromBytes), c.Ok);
+    EXPECT_DOUBLE_EQ(fromText, c.Ok ? c.Value : -7);
+    EXPECT_DOUBLE_EQ(fromBytes, c.Ok ? c.Value : -7);
+}
+
+constexpr double c_second = 1.0 / 86400;
+
+INSTANTIATE_TEST_SUITE_P(
+    Accepted, IsoToDateTimeCases,
+    ::testing::Values(TIsoCase{"2012-05-12", true, 41041}, TIsoCase{"2012-02-29", true, 40968},
+                      TIsoCase{"2012-05-12 18:00:00", true, 41041.75}, TIsoCase{"2012-05-12T18:00:00", true, 41041.75},
+                      TIsoCase{"2012-05-12 18:00", true, 41041.75},
+                      TIsoCase{"2012-05-12 06:00:00.5", true, 41041.25 + 0.5 * c_second},
+                      TIsoCase{"2012-05-12 06:00:00,250", true, 41041.25 + 0.25 * c_second},
+                      TIsoCase{"2012-05-12 06:00:00.0004", true, 41041.25},
+                      TIsoCase{"2012-05-12 23:59:59.9996", true, 41042},
+                      TIsoCase{"2012-05-12 24:00:00", true, 41042}, TIsoCase{"2012-05-12 24:00", true, 41042},
+                      TIsoCase{"2012-05-12 18:00:00Z", true, 41041.75}, TIsoCase{"2012-05-12T18:00:00+03:00", true, 41041.75},
+                      TIsoCase{"2012-05-12 18:00:00.5-0530", true, 41041.75 + 0.5 * c_second},
+                      TIsoCase{"2012-05-12 18:00+03", true, 41041.75}, TIsoCase{"1899-12-30 12:00:00", true, 0.5},
+                      TIsoCase{"1899-12-29 06:00:00", true, -1.25}, TIsoCase{"0001-01-01", true, -693593},
+                      TIsoCase{"9999-12-31 23:59:59", true, 2958465 + 86399 * c_second}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, IsoToDateTimeCases,
+    ::testing::Values(TIsoCase{"", false, 0}, TIsoCase{"12.05.2012", false, 0}, TIsoCase{"2012-5-12", false, 0},
+                      TIsoCase{"2012/05/12", false, 0}, TIsoCase{"2012-02-30", false, 0}, TIsoCase{"2011-02-29", false, 0},
+                      TIsoCase{"0000-01-01", false, 0}, TIsoCase{"2012-13-01", false, 0}, TIsoCase{"2012-00-10", false, 0},
+                      TIsoCase{"+012-05-12", false, 0}, TIsoCase{" 2012-05-12", false, 0}, TIsoCase{"2012-05-12 ", false, 0},
+                      TIsoCase{"2012-05-12 18", false, 0}, TIsoCase{"2012-05-12 18:0", false, 0},
+                      TIsoCase{"2012-05-12 8:00:00", false, 0}, TIsoCase{"2012-05-12x18:00:00", false, 0},
+                      TIsoCase{"2012-05-12 25:00:00", false, 0}, TIsoCase{"2012-05-12 24:00:01", false, 0},
+                      TIsoCase{"2012-05-12 24:00:00.5", false, 0}, TIsoCase{"2012-05-12 18:60", false, 0},
+                      TIsoCase{"2012-05-12 18:00:60", false, 0}, TIsoCase{"2012-05-12 18:00:00.", false, 0},
+                      TIsoCase{"2012-05-12 18:00.5", false, 0}, TIsoCase{"2012-05-12 18:00:00 +03:00", false, 0},
+                      TIsoCase{"2012-05-12 18:00:00+3", false, 0}, TIsoCase{"2012-05-12 18:00:00+24:00", false, 0},
+                      TIsoCase{"2012-05-12 18:00:00+03:60", false, 0}, TIsoCase{"2012-05-12 18:00:00+03:00:00", false, 0},
+                      TIsoCase{"2012-05-12 18:00:00z", false, 0}, TIsoCase{"2012-05-12 18:00:00x", false, 0},
+                      TIsoCase{"２０１２-05-12", false, 0}, TIsoCase{"2012-05-12 18:00:00\xc2\xa0", false, 0}));
+
 TEST_F(DateTimeTest, StrToDateTimeRaisesForBadText)
 {
     EXPECT_EQ(StrToDateTime("12.05.2012 06:00:00"), 41041.25);

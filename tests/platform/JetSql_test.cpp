@@ -28,7 +28,7 @@ TEST_P(JetTranslation, Translates)
     EXPECT_EQ(TranslateJetSql(QString::fromUtf8(c.Jet)).toStdString(), std::string(c.Sqlite));
 }
 
-const TCase kCases[] = {
+const TCase c_cases[] = {
     {"PlainTextUnchanged", "select * from Incomes where ID = 5", "select * from Incomes where ID = 5"},
     {"DoubledDoubleQuoteAndSingleQuote", R"(insert into T(Name) values("a""b'c"))", R"(insert into T(Name) values('a"b''c'))"},
     {"LiteralKeepsSpecialCharacters", "select id from T where Name like \"Кафе #1/2/2011# 100% _x_ ; union all (select\nвторая\"",
@@ -69,7 +69,7 @@ const TCase kCases[] = {
     {"TrailingSemicolonsAndBlanks", "select 1 ; ;\n ", "select 1 ; ;\n "},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, JetTranslation, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, JetTranslation, ::testing::ValuesIn(c_cases),
                          [](const ::testing::TestParamInfo<TCase> &info) { return std::string(info.param.Name); });
 
 struct TRefusal
@@ -99,7 +99,7 @@ TEST_P(JetRefusal, RaisesDatabaseError)
     }
 }
 
-const TRefusal kRefusals[] = {
+const TRefusal c_refusals[] = {
     {"SecondStatement", "select 1; select 2", "more than one statement"},
     {"SecondStatementAfterSemicolons", "delete from T where ID = 1;; drop table T", "more than one statement"},
     {"SecondStatementAfterComment", "select 1; -- x\n delete from T", "more than one statement"},
@@ -112,7 +112,7 @@ const TRefusal kRefusals[] = {
     {"CaseSensitiveLike", "PRAGMA case_sensitive_like = 1", "case_sensitive_like"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, JetRefusal, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Cases, JetRefusal, ::testing::ValuesIn(c_refusals),
                          [](const ::testing::TestParamInfo<TRefusal> &info) { return std::string(info.param.Name); });
 
 } // namespace

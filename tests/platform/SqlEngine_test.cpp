@@ -153,7 +153,7 @@ TEST_P(LikeTest, MatchesWithoutCaseAndWithJetPatterns)
     EXPECT_EQ(Scalar(C, QStringLiteral("select like(%2, %1)").arg(text, pattern)).toInt(), c.Matches ? 1 : 0);
 }
 
-const TLikeCase kLikeCases[] = {
+const TLikeCase c_likeCases[] = {
     {"Продукты", "продукты", true},
     {"ПРОДУКТЫ", "пРоДуКтЫ", true},
     {"Ёлка", "ёЛКА", true},
@@ -181,7 +181,7 @@ const TLikeCase kLikeCases[] = {
     {"Line\nbreak", "line%BREAK", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, LikeTest, ::testing::ValuesIn(kLikeCases));
+INSTANTIATE_TEST_SUITE_P(Cases, LikeTest, ::testing::ValuesIn(c_likeCases));
 
 TEST_F(SqlEngineTest, LikeFindsListEntriesAndHonoursEscape)
 {
