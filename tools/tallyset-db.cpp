@@ -25,6 +25,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace
@@ -307,6 +308,21 @@ int Import(const QString &path, const TImportRequest &request)
     return kDone;
 }
 
+// The parser's own (English) complaint about an option's value, in Russian.
+QString ParserErrorText(const QString &error)
+{
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    const QString option = quoted.match(error).captured(1);
+    const QString shown = option.startsWith(QLatin1Char('-')) ? option
+                          : option.size() == 1                ? QStringLiteral("-") + option
+                                                              : QStringLiteral("--") + option;
+    if (error.startsWith(QLatin1String("Missing value")))
+        return QStringLiteral("Параметру %1 нужно значение.").arg(shown);
+    if (error.startsWith(QLatin1String("Unexpected value")))
+        return QStringLiteral("Параметр %1 не принимает значения.").arg(shown);
+    return QStringLiteral("Неверные параметры: %1").arg(error);
+}
+
 // "--name" of an option for messages.
 QString OptionName(const QCommandLineOption &option)
 {
@@ -362,7 +378,7 @@ int main(int argc, char **argv)
 
     if (!parser.parse(app.arguments())) {
         const QStringList unknown = parser.unknownOptionNames();
-        return BadArguments(unknown.isEmpty() ? parser.errorText()
+        return BadArguments(unknown.isEmpty() ? ParserErrorText(parser.errorText())
                                               : QStringLiteral("Неизвестный параметр: %1%2")
                                                     .arg(unknown.first().size() == 1 ? "-" : "--", unknown.first()));
     }

@@ -288,9 +288,7 @@ private:
 
     void Remember(qsizetype start, qsizetype end)
     {
-        if (FTokenCount == 0 && WordAt(start, "create"))
-            FDefinition = true;
-        if (FTokenCount == 0 && (WordAt(start, "alter") || WordAt(start, "drop")))
+        if (FTokenCount == 0 && (WordAt(start, "create") || WordAt(start, "alter") || WordAt(start, "drop")))
             FDefinition = true;
         for (int k = kRemembered - 1; k > 0; --k)
             FTokens[k] = FTokens[k - 1];
@@ -315,8 +313,7 @@ private:
     }
     bool &OrderByHere() { return FParens.empty() ? FOrderBy : FParens.back().orderBy; }
 
-    // Whether the list-name column `Name` at [start, end) is a column reference
-    // whose order matters: a whole ORDER BY term, an operand of <, <=, >, >=
+    // Whether the word `Name` ending at `end` is a column reference whose order matters: a whole ORDER BY term, an operand of <, <=, >, >=
     // or the left one of BETWEEN, or the sole argument of min() or max().
     bool NameNeedsCollation(qsizetype end)
     {

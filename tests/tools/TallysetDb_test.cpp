@@ -141,6 +141,20 @@ TEST(TallysetDbTool, BadArgumentsShowUsage)
         EXPECT_EQ(run.ExitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.Err.contains("tallyset-db create"));
     }
+    // The parser's complaints about values are said in Russian too.
+    const struct
+    {
+        QStringList args;
+        const char *says;
+    } values[] = {
+        {{"export", "expenses", "x.csv", "--db"}, "Параметру --db нужно значение."},
+        {{"create", "--demo=yes"}, "Параметр --demo не принимает значения."},
+    };
+    for (const auto &c : values) {
+        TRun run = RunTool(c.args);
+        EXPECT_EQ(run.ExitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.Err.startsWith(QString::fromUtf8(c.says))) << run.Err.toStdString();
+    }
 }
 
 TEST(TallysetDbTool, DemoFillsAYearWithPlannedOperationsAhead)
