@@ -28,7 +28,8 @@ QString ConnectionString(const QString &path)
 
 QString DatabaseFor(int operations)
 {
-    const QString path = DataFolder() + QStringLiteral("/ops-%1.mdb").arg(operations);
+    // Named by schema version: a file made by an older version is not taken.
+    const QString path = DataFolder() + QStringLiteral("/ops-%1-v%2.mdb").arg(operations).arg(c_SchemaVersion);
     if (QFileInfo::exists(path))
         return path;
     const QString tmp = path + QStringLiteral(".tmp");

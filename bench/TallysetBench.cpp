@@ -9,6 +9,7 @@
 #include "db/Constants.h"
 #include "db/DBEngine.Backup.h"
 #include "db/DBEngine.Core.h"
+#include "db/DBEngine.Upgrade.h"
 #include "db/Schema.h"
 #include "exchange/Exchange.CsvImport.h"
 #include "exchange/Exchange.Export.h"
@@ -21,6 +22,7 @@
 #include "platform/SqlEngine.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -266,6 +268,64 @@ void BM_Backup(benchmark::State &state)
     Finish(state);
 }
 BENCHMARK(BM_Backup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The program's start up to its first statement on a current file: the schema
+// version check every entry point makes, then the connection.
+void BM_OpenWithUpgradeCheck(benchmark::State &state)
+{
+    const QString path = BenchData::DatabaseFor(int(state.range(0)));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        if (!UpgradeDatabaseFile(path, now).isEmpty()) {
+            state.SkipWithError("the file was upgraded");
+            break;
+        }
+        IDBConnectionPtr db = TDBConnection::Create();
+        db->Connect(BenchData::ConnectionString(path));
+    }
+    Finish(state);
+}
+BENCHMARK(BM_OpenWithUpgradeCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Gives a copy of a current file the list tables of schema version 1 back, as
+// a file kept since then has them.
+void MakeVersionOne(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    TSqlConnection::RegisterFunctions(db);
+    QString sql = QStringLiteral("PRAGMA foreign_keys = OFF; BEGIN;");
+    for (const QString &table : {c_tbIncomeTypes, c_tbExpenseTypes, c_tbCashTypes, c_tbTags})
+        sql += QStringLiteral("CREATE TABLE %1_v1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT NOT NULL COLLATE NAMECASE);"
+                              "INSERT INTO %1_v1 SELECT ID, Name FROM %1; DROP TABLE %1; ALTER TABLE %1_v1 RENAME TO %1;")
+                   .arg(table);
+    sql += QStringLiteral("PRAGMA user_version = 1; COMMIT;");
+    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The one-time upgrade of a file of schema version 1: its copy into the
+// backups folder, then the steps in one transaction.
+void BM_UpgradeFromVersionOne(benchmark::State &state)
+{
+    const QString source = BenchData::DatabaseFor(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tallyset.mdb"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(dir.filePath(QStringLiteral("backups"))).removeRecursively();
+        QFile::remove(path);
+        CopyDatabaseFile(source, path);
+        MakeVersionOne(path);
+        state.ResumeTiming();
+        if (UpgradeDatabaseFile(path, QDateTime::currentDateTime()).isEmpty()) {
+            state.SkipWithError("nothing was upgraded");
+            break;
+        }
+    }
+    Finish(state);
+}
+BENCHMARK(BM_UpgradeFromVersionOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The expenses journal of the whole decade written to CSV.
 void BM_ExportCsv(benchmark::State &state)

@@ -7,6 +7,7 @@
 #include "db/DBEngine.Core.h"
 #include "db/Constants.h"
 #include "db/DBEngine.Backup.h"
+#include "db/DBEngine.Upgrade.h"
 #include "db/Schema.h"
 #include "exchange/Exchange.Csv.h"
 #include "exchange/Exchange.CsvImport.h"
@@ -24,6 +25,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace
@@ -50,7 +52,9 @@ const char kUsage[] =
     "                                       Файл с ошибочными строками не загружается (код 1), если не указан\n"
     "                                       --skip-bad-lines\n"
     "  tallyset-db --help | --version\n"
-    "БАЗА по умолчанию: база программы в папке данных пользователя (%1).\n";
+    "БАЗА по умолчанию: база программы в папке данных пользователя (%1).\n"
+    "Базу прежней версии каждая команда сначала обновляет, сохранив её копию в папку backups;\n"
+    "базу более новой версии программы команды не трогают.\n";
 
 const int kDone = 0;
 const int kFailed = 1;
@@ -87,6 +91,18 @@ int BadArguments(const QString &text)
 void Say(const QString &text)
 {
     QTextStream(stdout) << text << Qt::endl;
+}
+
+// Upgrades an older database before a command works on it and says so; raises
+// EUpgradeError when the file is newer or the upgrade failed, the file unchanged.
+void Upgrade(const QString &path)
+{
+    const QString copy = UpgradeDatabaseFile(path, QDateTime::currentDateTime());
+    if (!copy.isEmpty())
+        Say(QStringLiteral("База данных %1 обновлена до версии %2; копия до обновления: %3.")
+                .arg(path)
+                .arg(c_SchemaVersion)
+                .arg(copy));
 }
 
 int Create(QString path, bool demo)
@@ -126,11 +142,14 @@ int Check(const QString &path)
         return Fail(QStringLiteral("Файл базы данных %1 не найден.").arg(path), kFailed);
     QStringList problems;
     try {
+        // A refused or failed upgrade is one of the problems; the checks still run.
+        try {
+            Upgrade(path);
+        } catch (const EUpgradeError &e) {
+            problems << e.Message();
+        }
         for (const QString &table : MissingProgramTables(path))
             problems << QStringLiteral("нет таблицы %1").arg(table);
-        const int version = DatabaseSchemaVersion(path);
-        if (version > c_SchemaVersion)
-            problems << QStringLiteral("версия базы %1 новее той, что знает программа (%2)").arg(version).arg(c_SchemaVersion);
         problems << DatabaseProblems(path);
     } catch (const EBackupError &e) {
         return Fail(e.Message(), kFailed);
@@ -149,6 +168,7 @@ int Check(const QString &path)
 int Backup(const QString &path, const QString &file)
 {
     try {
+        Upgrade(path);
         if (!file.isEmpty()) {
             CopyDatabaseFile(path, file);
             Say(QStringLiteral("Копия базы данных %1 сохранена в %2.").arg(path, file));
@@ -163,7 +183,7 @@ int Backup(const QString &path, const QString &file)
         const QStringList removed = RotateBackups(BackupsFolder(path), now, counts);
         if (!removed.isEmpty())
             Say(QStringLiteral("Удалено старых копий: %1.").arg(removed.size()));
-    } catch (const EBackupError &e) {
+    } catch (const Exception &e) {
         return Fail(e.Message(), kFailed);
     }
     return kDone;
@@ -187,6 +207,7 @@ IDBConnectionPtr OpenDatabase(const QString &path)
 {
     if (!QFileInfo::exists(path))
         throw Exception(QStringLiteral("Файл базы данных %1 не найден.").arg(path));
+    Upgrade(path);
     IDBConnectionPtr db = TDBConnection::Create();
     db->Connect(Format(c_dbConnectionString, {path}));
     return db;
@@ -287,6 +308,21 @@ int Import(const QString &path, const TImportRequest &request)
     return kDone;
 }
 
+// The parser's own (English) complaint about an option's value, in Russian.
+QString ParserErrorText(const QString &error)
+{
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    const QString option = quoted.match(error).captured(1);
+    const QString shown = option.startsWith(QLatin1Char('-')) ? option
+                          : option.size() == 1                ? QStringLiteral("-") + option
+                                                              : QStringLiteral("--") + option;
+    if (error.startsWith(QLatin1String("Missing value")))
+        return QStringLiteral("Параметру %1 нужно значение.").arg(shown);
+    if (error.startsWith(QLatin1String("Unexpected value")))
+        return QStringLiteral("Параметр %1 не принимает значения.").arg(shown);
+    return QStringLiteral("Неверные параметры: %1").arg(error);
+}
+
 // "--name" of an option for messages.
 QString OptionName(const QCommandLineOption &option)
 {
@@ -342,7 +378,7 @@ int main(int argc, char **argv)
 
     if (!parser.parse(app.arguments())) {
         const QStringList unknown = parser.unknownOptionNames();
-        return BadArguments(unknown.isEmpty() ? parser.errorText()
+        return BadArguments(unknown.isEmpty() ? ParserErrorText(parser.errorText())
                                               : QStringLiteral("Неизвестный параметр: %1%2")
                                                     .arg(unknown.first().size() == 1 ? "-" : "--", unknown.first()));
     }

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "controls/DesignUtils.h"
 #include "db/DBEngine.Core.h"
+#include "db/DBEngine.Upgrade.h"
 #include "db/Schema.h"
 #include "db/Utils.h"
 #include "platform/DataSource.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -135,6 +137,7 @@ void TFMain::FormCreate()
 
     const QString databasePath = AppDataPath + c_pathIniFile + c_DBFile;
     OfferNewDatabase(databasePath);
+    UpgradeDatabaseFile(databasePath, QDateTime::currentDateTime());
     FDB->Connect(Format(c_dbConnectionString, {databasePath}));
 
     FCashTypes->Refresh();

@@ -1,6 +1,8 @@
 #include "db/Classes.Backups.h"
 
 #include "db/Constants.h"
+#include "db/DBEngine.Upgrade.h"
+#include "db/Schema.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -244,6 +246,21 @@ QString RestoreDatabase(const QString &backupPath, const QString &databasePath, 
     } catch (const EBackupError &e) {
         throw EBackupError(e.Message() + untouched);
     }
+    // A file of a newer program is never written by this one.
+    if (state == TDatabaseFileState::dsDatabase) {
+        int version = 0;
+        try {
+            version = DatabaseSchemaVersion(databasePath);
+        } catch (const EBackupError &) {
+        }
+        if (version > c_SchemaVersion)
+            throw EBackupError(QStringLiteral("База данных %1 сделана более новой версией Tallyset (версия базы %2, "
+                                              "эта программа знает версии до %3); восстановите её в той версии.")
+                                   .arg(databasePath)
+                                   .arg(version)
+                                   .arg(c_SchemaVersion) +
+                               untouched);
+    }
 
     // The copy is checked and marked in a private snapshot, so what goes in is what was checked.
     std::optional<TDatabaseCopy> staged;
@@ -263,6 +280,11 @@ QString RestoreDatabase(const QString &backupPath, const QString &databasePath, 
     const QString stagedPath = staged->TemporaryPath();
     try {
         CheckRestoreCandidate(stagedPath, backupPath);
+        try {
+            UpgradeDatabaseCopy(stagedPath);
+        } catch (const EUpgradeError &e) {
+            throw EBackupError(e.Message());
+        }
         if (state == TDatabaseFileState::dsDatabase) {
             const int pageSize = DatabasePageSize(databasePath);
             if (DatabasePageSize(stagedPath) != pageSize)

@@ -64,7 +64,9 @@ QString MakeBackup(const QString &databasePath, const QDateTime &now, const TCop
 
 // Puts the copy `backupPath` in the place of the database `databasePath`:
 // checks the copy (CheckRestoreCandidate) and refuses one that is not the
-// program's database, is damaged or of a newer schema; backs up the current
+// program's database, is damaged or of a newer schema; a copy of an older
+// schema is upgraded on the way in (the backup itself stays as it is); refuses
+// to replace a database of a newer schema than c_SchemaVersion; backs up the current
 // file into its backups folder (or, when it is no database at all, moves it
 // there as "damaged-tallyset-…mdb"); then writes the copy into the database
 // through ReplaceDatabaseContents, so a kill at any moment leaves the file

@@ -19,7 +19,7 @@ namespace
 #define LIST_TABLE(name, extra)                                                         \
     "CREATE TABLE " name " (\n"                                                         \
     "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"                                         \
-    "  Name TEXT NOT NULL COLLATE NAMECASE" extra "\n"                                  \
+    "  Name TEXT NOT NULL" extra "\n"                                                   \
     ");\n"
 
 // Journals restrict deleting a list entry in use; the covering indexes serve the
@@ -72,8 +72,7 @@ const char kSchema[] =
     "CREATE INDEX IX_Transfers_Src ON Transfers(SrcCashTypeID, OperationDate, Planned, SumValue);\n"
     "CREATE INDEX IX_Transfers_Dst ON Transfers(DstCashTypeID, OperationDate, Planned, SumValue);\n"
     "CREATE INDEX IX_ExpensesTags_Owner ON ExpensesTags(OwnerID, TagID);\n"
-    "CREATE INDEX IX_ExpensesTags_Tag ON ExpensesTags(TagID, OwnerID);\n"
-    "PRAGMA user_version = 1;\n";
+    "CREATE INDEX IX_ExpensesTags_Tag ON ExpensesTags(TagID, OwnerID);\n";
 
 #undef LIST_TABLE
 #undef DATE_CHECK
@@ -103,6 +102,7 @@ void CreateSchema(sqlite3 *db)
     Exec(db, "BEGIN IMMEDIATE");
     try {
         Exec(db, kSchema);
+        Exec(db, QByteArray("PRAGMA user_version = ").append(QByteArray::number(c_SchemaVersion)).constData());
         Exec(db, "COMMIT");
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -142,7 +142,6 @@ void CreateDatabaseFile(const QString &path)
     try {
         if (rc != SQLITE_OK)
             throw EDatabaseError(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-        TSqlConnection::RegisterFunctions(db);
         Exec(db, "PRAGMA journal_mode = WAL");
         Exec(db, "PRAGMA foreign_keys = ON");
         CreateSchema(db);

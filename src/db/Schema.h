@@ -5,17 +5,12 @@
 struct sqlite3;
 class TSqlConnection;
 
-// Name of the collation every list name is declared with, registered by
-// TSqlConnection: names order in the user's alphabet without regard to case
-// (TNameOrder), ties broken by the exact text (so "=" under it still compares
-// exact texts).
-inline constexpr const char *c_NameCollation = "NAMECASE";
-
-// Creates the program's eight tables with their keys, relations and indexes
-// on an empty database. The handle must have TSqlConnection::RegisterFunctions
-// applied (the name collation is needed by the DDL). Raises EDatabaseError
-// with the engine's text; the schema is created in one transaction, so a
-// failure leaves nothing behind.
+// Creates the program's tables of schema version c_SchemaVersion with their
+// keys, relations and indexes on an empty database and writes the version in
+// `PRAGMA user_version`. The schema names no collation, function or virtual
+// table of the program's own, so standard SQLite tools read and change the
+// file as it is. Raises EDatabaseError with the engine's text; the schema is
+// created in one transaction, so a failure leaves nothing behind.
 void CreateSchema(sqlite3 *db);
 void CreateSchema(TSqlConnection &connection);
 
@@ -25,4 +20,7 @@ void CreateSchema(TSqlConnection &connection);
 void CreateDatabaseFile(const QString &path);
 
 // The newest schema version this program knows, written in `PRAGMA user_version`.
-inline constexpr int c_SchemaVersion = 1;
+// Version 1 declared the list names COLLATE NAMECASE; version 2 names no
+// collation of the program's. A new version appends its step to the upgrade
+// list in DBEngine.Upgrade.cpp and changes the schema here alike.
+inline constexpr int c_SchemaVersion = 2;

@@ -28,6 +28,12 @@ inline bool IsDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// Characters of comparison and concatenation operators; a run of them is one token.
+inline bool IsOperatorChar(char16_t c)
+{
+    return c == u'<' || c == u'>' || c == u'=' || c == u'!' || c == u'|';
+}
+
 // Case-insensitive comparison of an ASCII word with a piece of the text.
 bool SameWord(const char16_t *s, qsizetype n, const char *lower)
 {
@@ -40,6 +46,12 @@ bool SameWord(const char16_t *s, qsizetype n, const char *lower)
             return false;
     }
     return i == n && lower[i] == 0;
+}
+
+const QString &NameCollationClause()
+{
+    static const QString clause = QStringLiteral(" COLLATE ") + QLatin1String(c_NameCollation);
+    return clause;
 }
 
 [[noreturn]] void Refuse(const QString &text)
@@ -193,6 +205,7 @@ public:
                 ++i;
                 continue;
             }
+            const qsizetype start = i;
             if (c == u'\'') {
                 i = SkipQuoted(i, u'\'');
                 Significant(kOther);
@@ -221,10 +234,15 @@ public:
             } else if (IsDigit(c) || (c == u'.' && i + 1 < N && IsDigit(P[i + 1]))) {
                 i = SkipNumber(i);
                 Significant(kOther);
+            } else if (IsOperatorChar(c)) {
+                while (i < N && IsOperatorChar(P[i]))
+                    ++i;
+                Significant(kOther);
             } else {
                 ++i;
                 Significant(kOther);
             }
+            Remember(start, i);
         }
         if (!FChanged)
             return FText;
@@ -240,7 +258,15 @@ private:
         TParen kind;
         qsizetype outPos;   // where "(" stands in the output
         QString closing;    // replacement for the matching ")"
+        bool orderBy = false; // inside the ORDER BY clause of this level
     };
+    // A significant token of the source text.
+    struct TToken
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    static constexpr int kRemembered = 4;
 
     // Copies the unchanged text up to `to` into the output.
     void Flush(qsizetype to)
@@ -259,6 +285,66 @@ private:
     }
 
     void Significant(TPrev kind) { FPrev = kind; }
+
+    void Remember(qsizetype start, qsizetype end)
+    {
+        if (FTokenCount == 0 && (WordAt(start, "create") || WordAt(start, "alter") || WordAt(start, "drop")))
+            FDefinition = true;
+        for (int k = kRemembered - 1; k > 0; --k)
+            FTokens[k] = FTokens[k - 1];
+        FTokens[0] = {start, end};
+        ++FTokenCount;
+    }
+    // The k-th significant token before the current one (0: the last); empty past the start.
+    QStringView TokenBack(int k) const
+    {
+        if (k >= kRemembered || k >= FTokenCount)
+            return {};
+        return QStringView(P + FTokens[k].start, FTokens[k].end - FTokens[k].start);
+    }
+    static bool IsWord(QStringView token, const char *lower)
+    {
+        return !token.isEmpty() && IsIdentStart(token.front().unicode()) &&
+               SameWord(reinterpret_cast<const char16_t *>(token.utf16()), token.size(), lower);
+    }
+    static bool IsRangeOperator(QStringView token)
+    {
+        return token == u"<" || token == u"<=" || token == u">" || token == u">=";
+    }
+    bool &OrderByHere() { return FParens.empty() ? FOrderBy : FParens.back().orderBy; }
+
+    // Whether the word `Name` ending at `end` is a column reference whose order matters: a whole ORDER BY term, an operand of <, <=, >, >=
+    // or the left one of BETWEEN, or the sole argument of min() or max().
+    bool NameNeedsCollation(qsizetype end)
+    {
+        if (FDefinition)
+            return false;
+        const qsizetype next = NextToken(end);
+        const char16_t after = next < N ? P[next] : u';';
+        if (after == u'(' || after == u'.')
+            return false; // a function or a qualifier, not the column
+        // The token before the reference, past a qualifier "t.".
+        int before = 0;
+        if (TokenBack(0) == u".")
+            before = 2;
+        const QStringView prev = TokenBack(before);
+        if (IsWord(prev, "as"))
+            return false;
+        QStringView following;
+        if (next < N && IsOperatorChar(after)) {
+            qsizetype k = next;
+            while (k < N && IsOperatorChar(P[k]))
+                ++k;
+            following = QStringView(P + next, k - next);
+        }
+        if (IsRangeOperator(prev) || IsRangeOperator(following) || WordAt(next, "between"))
+            return true;
+        const bool termEnds = after == u',' || after == u')' || after == u';' || WordAt(next, "asc") ||
+                              WordAt(next, "desc") || WordAt(next, "nulls") || WordAt(next, "limit");
+        if (OrderByHere() && termEnds && (IsWord(prev, "by") || prev == u","))
+            return true;
+        return after == u')' && prev == u"(" && (IsWord(TokenBack(before + 1), "min") || IsWord(TokenBack(before + 1), "max"));
+    }
 
     qsizetype SkipLineComment(qsizetype i) const
     {
@@ -392,15 +478,25 @@ private:
         TPrev kind = kOther;
         if (len == 5 && SameWord(P + i, len, "union")) {
             kind = kUnion;
+            OrderByHere() = false;
         } else if (len == 3 && SameWord(P + i, len, "all")) {
             kind = FPrev == kUnion ? kSetOp : kOther;
         } else if ((len == 6 && SameWord(P + i, len, "except")) || (len == 9 && SameWord(P + i, len, "intersect"))) {
             kind = kSetOp;
+            OrderByHere() = false;
         } else if (FPrev == kStart && len == 6 && SameWord(P + i, len, "pragma")) {
             // It would put SQLite's ASCII-only like() back in place of ours.
             const qsizetype next = NextToken(end);
             if (WordAt(next, "case_sensitive_like"))
                 Refuse(QStringLiteral("PRAGMA case_sensitive_like is not allowed"));
+        } else if (len == 2 && SameWord(P + i, len, "by")) {
+            if (IsWord(TokenBack(0), "order"))
+                OrderByHere() = true;
+        } else if (len == 4 && SameWord(P + i, len, "name")) {
+            if (NameNeedsCollation(end))
+                Replace(end, end, NameCollationClause());
+        } else if (EndsOrderBy(P + i, len)) {
+            OrderByHere() = false;
         } else if (len == 8 && SameWord(P + i, len, "datepart")) {
             const qsizetype next = DatePart(i, end);
             if (next != end) {
@@ -507,6 +603,15 @@ private:
         return i + 1;
     }
 
+    // Words that end an ORDER BY clause of the same level.
+    static bool EndsOrderBy(const char16_t *word, qsizetype len)
+    {
+        for (const char *end : {"limit", "select", "from", "where", "group", "having", "window", "offset"})
+            if (SameWord(word, len, end))
+                return true;
+        return false;
+    }
+
     const QString &FText;
     const char16_t *P;
     const qsizetype N;
@@ -516,6 +621,10 @@ private:
     bool FEnded = false;
     TPrev FPrev = kStart;
     std::vector<TOpen> FParens;
+    bool FOrderBy = false;    // inside the ORDER BY clause of the outermost level
+    bool FDefinition = false; // a CREATE, ALTER or DROP statement: the schema takes no collation of ours
+    TToken FTokens[kRemembered];
+    int FTokenCount = 0;
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 // The real program, started offscreen on a sandboxed data folder; it closes
 // its main window itself (TALLYSET_AUTOCLOSE_MS) and must leave a whole
 // settings file and an untouched database behind.
+#include "db/Schema.h"
 #include "platform/SqlEngine.h"
+#include "support/SavedDatabase.h"
 #include "support/TempDatabase.h"
 
 #include <QDir>
@@ -173,6 +175,42 @@ TEST(MainProgramFirstStart, WithoutADatabaseItAsksAndOnYesMakesTheToolsEmptyData
     // The next start finds it and asks nothing.
     EXPECT_EQ(answered(""), QStringList());
     EXPECT_EQ(Contents(path), Contents(made));
+}
+
+TEST(MainProgramStart, UpgradesAFileOfAnOlderSchemaAndRefusesANewerOne)
+{
+    QTemporaryDir home, runtime;
+    const QString path = home.path() + QStringLiteral("/Orvanta/Tallyset/db/tallyset.mdb");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    CreateSchemaV1Database(path);
+    const QStringList rows = EveryRow(path);
+    const auto start = [&] {
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("TALLYSET_TEST_ANSWERS"), QString());
+        auto program = StartProgram(home.path(), runtime.path(), 800, extra);
+        EXPECT_TRUE(program->waitForFinished(30000)) << "the program did not close itself";
+        EXPECT_EQ(program->exitCode(), 0);
+        return Dialogs(QString::fromUtf8(program->readAllStandardError()));
+    };
+
+    EXPECT_EQ(start(), QStringList());
+    EXPECT_EQ(Contents(path).last(), QStringLiteral("user_version %1").arg(c_SchemaVersion));
+    EXPECT_EQ(EveryRow(path), rows);
+    const QStringList copies = QDir(QFileInfo(path).absolutePath() + QStringLiteral("/backups"))
+                                   .entryList({QStringLiteral("tallyset-*.mdb")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+
+    {
+        TSqlConnection c;
+        c.Open(TTempDatabase::ConnectionStringFor(path));
+        c.Execute(QStringLiteral("pragma user_version = %1").arg(c_SchemaVersion + 1));
+    }
+    const QStringList newer = Contents(path);
+    const QStringList refused = start();
+    ASSERT_EQ(refused.size(), 1) << refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(refused[0].startsWith(QLatin1String("message: ")) && refused[0].contains(QStringLiteral("более новой версией")))
+        << refused[0].toStdString();
+    EXPECT_EQ(Contents(path), newer);
 }
 
 } // namespace

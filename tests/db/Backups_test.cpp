@@ -3,6 +3,7 @@
 #include "db/Schema.h"
 #include "platform/SqlEngine.h"
 #include "support/FileSizeLimit.h"
+#include "support/KillMidway.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TempDatabase.h"
 
@@ -14,10 +15,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -453,7 +451,7 @@ TEST_F(BackupsTest, RestoreRefusesBadCopiesAndTouchesNothing)
     }
     const QString newer = dir + "/newer.mdb";
     CopyDatabaseFile(Live(), newer);
-    ExecOn(newer, "PRAGMA user_version = 2");
+    ExecOn(newer, QStringLiteral("PRAGMA user_version = %1").arg(c_SchemaVersion + 1));
 
     const QString foreign = dir + "/foreign.mdb";
     ExecOn(foreign, "CREATE TABLE Notes(Text TEXT)");
@@ -533,38 +531,6 @@ TEST_F(BackupsTest, DatabaseProblemsListsBrokenLinks)
 }
 
 // ---- a kill at any moment -----------------------------------------------------
-
-// Runs `work` in a child process and kills it with SIGKILL at the moment the
-// work calls its argument. True when the child died there.
-bool KillMidway(const std::function<void(const std::function<void()> &)> &work)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        try {
-            work([&] {
-                const char c = 'k';
-                if (write(fds[1], &c, 1) == 1)
-                    for (;;)
-                        pause();
-            });
-        } catch (...) {
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    char c = 0;
-    const bool reached = read(fds[0], &c, 1) == 1;
-    if (reached)
-        kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(fds[0]);
-    return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
 
 TEST_F(BackupsTest, KillDuringABackupLeavesNoCopyListed)
 {

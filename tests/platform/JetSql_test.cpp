@@ -66,6 +66,35 @@ const TCase c_cases[] = {
      "select IIF(Planned = 0, SumValue, 0), - SumValue, -Sum(x), SUM(a), sum(b), avg(c) from T where d between 1 and 2 and "
      "ct.id in (1,3) order by 5"},
     {"TrailingSemicolon", "select 1;", "select 1;"},
+    // The name collation: where a list name's order matters, and nowhere else.
+    {"NameOrderTerm", "select * from Tags order by Name", "select * from Tags order by Name COLLATE NAMECASE"},
+    {"NameOrderTermsQualifiedWithDirection", "select * from T t order by t.name desc, ID, ct.NAME asc nulls last",
+     "select * from T t order by t.name COLLATE NAMECASE desc, ID, ct.NAME COLLATE NAMECASE asc nulls last"},
+    {"NameOrderTermInAUnionMember",
+     "select a from t union all (select Name from u order by u.Name)",
+     "select a from t union all select * from (select Name from u order by u.Name COLLATE NAMECASE)"},
+    {"NameOrderTermInAWindow", "select row_number() over (order by Name) from T",
+     "select row_number() over (order by Name COLLATE NAMECASE) from T"},
+    {"NameOrderTermBeforeLimit", "select Name from T order by Name limit 3",
+     "select Name from T order by Name COLLATE NAMECASE limit 3"},
+    {"NameRangeComparisons", "select * from T where Name > 'а' and t.Name <= \"я\" and Name between 'б' and 'в'",
+     "select * from T where Name COLLATE NAMECASE > 'а' and t.Name COLLATE NAMECASE <= 'я' and Name COLLATE NAMECASE between 'б' and 'в'"},
+    {"NameRightOfAComparison", "select * from T where 'м' >= Name", "select * from T where 'м' >= Name COLLATE NAMECASE"},
+    {"NameMinAndMax", "select min(Name), max(t.Name) from T t", "select min(Name COLLATE NAMECASE), max(t.Name COLLATE NAMECASE) from T t"},
+    {"NameWhereOrderDoesNotMatter",
+     "select Name, t.Name as TagName, count(*) as Name from T t where Name = 'x' and Name <> 'y' and Name in ('z') "
+     "and Name like 'a%' group by Name order by Name || '', lower(Name), 2",
+     "select Name, t.Name as TagName, count(*) as Name from T t where Name = 'x' and Name <> 'y' and Name in ('z') "
+     "and Name like 'a%' group by Name order by Name || '', lower(Name), 2"},
+    {"NameInWritesUntouched", R"(update T set Name = "a" where ID = 1)", "update T set Name = 'a' where ID = 1"},
+    {"NameInAnInsertUntouched", R"(insert into T(Name) values("a"))", "insert into T(Name) values('a')"},
+    {"NameWithItsOwnCollation", "select * from T order by Name collate nocase", "select * from T order by Name collate nocase"},
+    {"NameAsQualifierOrFunctionUntouched", "select Name.x, name(y) from T order by Name.x, name(y)",
+     "select Name.x, name(y) from T order by Name.x, name(y)"},
+    {"NameInLiteralsAndBracketsUntouched", "select * from T order by [Name], 'Name'", "select * from T order by [Name], 'Name'"},
+    {"NameInSchemaStatementsUntouched", "create view V as select Name from T order by Name",
+     "create view V as select Name from T order by Name"},
+    {"NameInAnIndexUntouched", "CREATE INDEX IX ON T(Name)", "CREATE INDEX IX ON T(Name)"},
     {"TrailingSemicolonsAndBlanks", "select 1 ; ;\n ", "select 1 ; ;\n "},
 };
 

@@ -1,6 +1,8 @@
 #include "DemoData.h"
 
 #include "db/Classes.Backups.h"
+#include "db/Schema.h"
+#include "support/SavedDatabase.h"
 
 #include "platform/SqlEngine.h"
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -137,6 +140,20 @@ TEST(TallysetDbTool, BadArgumentsShowUsage)
         TRun run = RunTool(args);
         EXPECT_EQ(run.ExitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.Err.contains("tallyset-db create"));
+    }
+    // The parser's complaints about values are said in Russian too.
+    const struct
+    {
+        QStringList args;
+        const char *says;
+    } values[] = {
+        {{"export", "expenses", "x.csv", "--db"}, "Параметру --db нужно значение."},
+        {{"create", "--demo=yes"}, "Параметр --demo не принимает значения."},
+    };
+    for (const auto &c : values) {
+        TRun run = RunTool(c.args);
+        EXPECT_EQ(run.ExitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.Err.startsWith(QString::fromUtf8(c.says))) << run.Err.toStdString();
     }
 }
 
@@ -370,4 +387,76 @@ TEST(TallysetDbTool, AFileWithBadLinesImportsNothingUnlessTheyAreSkipped)
 
     TRun ambiguous = RunTool({"import", file, "--db", path, "--columns", "skip,amount", "--cash-type", "Наличные"});
     EXPECT_EQ(ambiguous.ExitCode, 1) << "no date column";
+}
+
+namespace
+{
+
+int FileVersion(const QString &path)
+{
+    TSqlConnection c;
+    c.Open(ConnectionString(path));
+    return int(Scalar(c, "pragma user_version"));
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Every command that works on a database upgrades one of an older schema
+// first, with a copy in its backups folder, and leaves one of a newer schema
+// alone with a refusal.
+TEST(TallysetDbTool, EveryCommandUpgradesAnOlderFileAndRefusesANewerOne)
+{
+    QTemporaryDir dir;
+    const QString v1 = dir.filePath("v1.mdb");
+    CreateSchemaV1Database(v1);
+    const struct
+    {
+        const char *name;
+        std::function<QStringList(const QString &)> args;
+    } commands[] = {
+        {"check", [](const QString &db) { return QStringList{"check", db}; }},
+        {"backup", [](const QString &db) { return QStringList{"backup", db}; }},
+        {"backup to a file", [&](const QString &db) { return QStringList{"backup", db, db + ".copy"}; }},
+        {"export", [&](const QString &db) { return QStringList{"export", "expenses", db + ".csv", "--db", db}; }},
+        {"import", [&](const QString &db) {
+             return QStringList{"import", BankFixture(), "--db", db, "--columns", "date,description,type,amount",
+                                "--cash-type", "Наличные", "--dry-run"};
+         }},
+        {"restore", [&](const QString &db) { return QStringList{"restore", v1, db}; }},
+    };
+    int k = 0;
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        const QString db = dir.filePath(QStringLiteral("db%1/tallyset.mdb").arg(++k));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(db).path()));
+        ASSERT_TRUE(QFile::copy(v1, db));
+        const TRun run = RunTool(c.args(db));
+        EXPECT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
+        EXPECT_EQ(FileVersion(db), c_SchemaVersion);
+        const QVector<TBackupInfo> copies = ListBackups(BackupsFolder(db), false);
+        ASSERT_FALSE(copies.isEmpty());
+        EXPECT_EQ(FileVersion(copies.last().Path), 1) << "the oldest copy is the file before the upgrade";
+
+        const QString newer = dir.filePath(QStringLiteral("newer%1/tallyset.mdb").arg(k));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(newer).path()));
+        ASSERT_TRUE(QFile::copy(db, newer));
+        {
+            TSqlConnection n;
+            n.Open(ConnectionString(newer));
+            n.Execute(QStringLiteral("pragma user_version = %1").arg(c_SchemaVersion + 1));
+        }
+        const QByteArray bytes = FileBytes(newer);
+        const TRun refused = RunTool(c.args(newer));
+        EXPECT_EQ(refused.ExitCode, 1);
+        EXPECT_TRUE((refused.Out + refused.Err).contains("более новой версией")) << refused.Out.toStdString()
+                                                                                 << refused.Err.toStdString();
+        EXPECT_EQ(FileBytes(newer), bytes);
+        EXPECT_FALSE(QFileInfo::exists(BackupsFolder(newer)));
+    }
 }
