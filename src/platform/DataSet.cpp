@@ -219,7 +219,7 @@ int TField::AsInteger() const
         return int(std::nearbyint(v.toDouble())); // half to even, as a classic dataset rounds
     int result = 0;
     if (!TryStrToInt(v.toString().trimmed(), result))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        throw EConvertError(QStringLiteral("Значение «%1» не является целым числом").arg(v.toString()));
     return result;
 }
 
@@ -232,7 +232,7 @@ double TField::AsFloat() const
         return v.toDouble();
     double result = 0;
     if (!TryStrToFloat(v.toString().trimmed(), result))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        throw EConvertError(QStringLiteral("Значение «%1» не является числом").arg(v.toString()));
     return result;
 }
 

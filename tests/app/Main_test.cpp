@@ -7,6 +7,7 @@
 #include "db/Utils.h"
 #include "platform/DataSet.h"
 #include "platform/Format.h"
+#include "platform/SqlEngine.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/Chart.h"
 #include "platform/widgets/DBGridEh.h"
