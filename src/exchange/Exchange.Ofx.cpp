@@ -154,6 +154,16 @@ void CheckValues(const QByteArray &text)
                                          .arg(QString::fromUtf8(rule.What), Shown(value), QString::fromLatin1(rule.Tag)));
         }
     }
+    // Without its date libofx takes 1970, without its amount zero.
+    for (qsizetype at = text.indexOf("<STMTTRN>"); at >= 0; at = text.indexOf("<STMTTRN>", at + 1)) {
+        const qsizetype end = text.indexOf("</STMTTRN>", at);
+        const QByteArray block = text.mid(at, end < 0 ? -1 : end - at);
+        for (const auto &[tag, what] : {std::pair{"<DTPOSTED>", "даты (DTPOSTED)"}, std::pair{"<TRNAMT>", "суммы (TRNAMT)"}})
+            if (!block.contains(tag))
+                throw EExchangeError(QStringLiteral("Файл OFX повреждён: строка %1: у операции нет %2.")
+                                         .arg(LineAt(text, at))
+                                         .arg(QString::fromUtf8(what)));
+    }
 }
 
 QString Text(const char *value)

@@ -318,10 +318,11 @@ TQifStatement ReadQif(const QByteArray &utf8, const QString &cashType, std::opti
     }
 
     if (splits > 0)
-        result.Notes << QStringLiteral("Операции с разбивкой на части (S/$) загружены одной записью на всю сумму: %1.").arg(splits);
+        result.Notes << QStringLiteral("Операций с разбивкой на части (S/$) в файле: %1; каждая загружается одной записью "
+                                       "на всю сумму.").arg(splits);
     if (transfers > 0)
-        result.Notes << QStringLiteral("Переводы между счетами ([счёт] в поле L) загружены как доходы и расходы "
-                                       "прочих видов: %1.").arg(transfers);
+        result.Notes << QStringLiteral("Переводов между счетами ([счёт] в поле L) в файле: %1; они загружаются как "
+                                       "прочие доходы и расходы.").arg(transfers);
     if (!skipped.isEmpty()) {
         QStringList parts;
         for (auto it = skipped.cbegin(); it != skipped.cend(); ++it)
