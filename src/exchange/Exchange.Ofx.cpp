@@ -7,9 +7,12 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTimeZone>
+#include <clocale>
 #include <cmath>
+#include <string>
 #include <libofx/libofx.h>
 
 namespace
@@ -285,6 +288,10 @@ TOfxStatement ReadOfxFile(const QString &path, const QString &cashType)
     int status = 0;
     {
         QMutexLocker lock(&g_libofx);
+        // Amounts are read as in the C locale, whatever the user's decimal separator.
+        const std::string numeric = setlocale(LC_NUMERIC, nullptr);
+        setlocale(LC_NUMERIC, "C");
+        const auto restore = qScopeGuard([&] { setlocale(LC_NUMERIC, numeric.c_str()); });
         ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = ofx_DEBUG4_msg = ofx_DEBUG5_msg = 0;
         ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = ofx_ERROR_msg = ofx_show_position = 0;
         LibofxContextPtr context = libofx_get_new_context();
