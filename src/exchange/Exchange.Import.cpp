@@ -7,8 +7,8 @@
 #include "platform/Strings.h"
 
 #include <QScopeGuard>
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <cmath>
 

@@ -295,15 +295,24 @@ TEST_F(OfxImport, EachStatementImportedTwiceAddsNothing)
 TEST_F(OfxImport, FitidsDecideAndRecordsWithoutThemMatchByContent)
 {
     QTemporaryDir dir;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    // A FITID that comes twice in one file is one operation.
+    {
+        TOfxStatement read = ReadOfxFile(write("repeat.ofx", ReadBytes(Fixture("statement-sgml.ofx"))
+                                                                .replace("<FITID>202403020002", "<FITID>202403020001")));
+        TImporter importer(*FDB);
+        importer.SetLines(std::move(read.Lines), {});
+        EXPECT_EQ(importer.FindDuplicates(), (std::vector<bool>{false, false, true, false, false}));
+    }
     ASSERT_EQ(Import("statement-sgml.ofx").ImportedTotal(), 5);
     QByteArray text = ReadBytes(Fixture("statement-sgml.ofx"));
     text.replace("<FITID>202403020002", "<FITID>202403020003");
-    const QString next = dir.filePath("next.ofx");
-    {
-        QFile f(next);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
+    const QString next = write("next.ofx", text);
     UseDotDecimalSeparator();
     const int cash = Scalar("select ID from CashTypes").toInt();
     const int type = Scalar("select ID from IncomeTypes").toInt();
