@@ -1,14 +1,17 @@
 #include "exchange/Exchange.Ofx.h"
 
 #include "exchange/Exchange.Csv.h"
+#include "exchange/Exchange.TextCodec.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 #include <QTimeZone>
 #include <clocale>
 #include <cmath>
@@ -44,8 +47,8 @@ bool StartsWithAt(const QByteArray &text, qsizetype pos, const char *prefix)
     return text.mid(pos, p.size()).compare(p, Qt::CaseInsensitive) == 0;
 }
 
-// The 1.x header: "NAME:value" lines up to the markup.
-void CheckSgmlHeader(const QByteArray &text, qsizetype pos)
+// The 1.x header: "NAME:value" lines up to the markup; returns the values by name.
+QHash<QString, QString> CheckSgmlHeader(const QByteArray &text, qsizetype pos)
 {
     static const QRegularExpression field(QStringLiteral("^([A-Z]+):(.*)$"));
     QHash<QString, QString> values;
@@ -83,6 +86,7 @@ void CheckSgmlHeader(const QByteArray &text, qsizetype pos)
     require(QStringLiteral("VERSION"), QRegularExpression(QStringLiteral("^1\\d\\d$")), QStringLiteral("1xx"));
     if (!markup)
         throw EExchangeError(QStringLiteral("Файл OFX обрезан: после заголовка нет выписки."));
+    return values;
 }
 
 // The 2.x header: an XML declaration, then <?OFX OFXHEADER="200" VERSION="2xx" ...?>.
@@ -105,16 +109,50 @@ void CheckXmlHeader(const QByteArray &text, qsizetype pos)
         throw EExchangeError(QStringLiteral("Файл OFX обрезан: после заголовка нет выписки."));
 }
 
-void CheckHeader(const QByteArray &text)
+// Checks the header; returns the 1.x header's values (empty for 2.x).
+QHash<QString, QString> CheckHeader(const QByteArray &text)
 {
     const qsizetype pos = SkipBlanks(text, 0);
     if (StartsWithAt(text, pos, "OFXHEADER"))
-        CheckSgmlHeader(text, pos);
-    else if (StartsWithAt(text, pos, "<?xml"))
+        return CheckSgmlHeader(text, pos);
+    if (StartsWithAt(text, pos, "<?xml"))
         CheckXmlHeader(text, pos);
     else if (!StartsWithAt(text, pos, "<OFX>"))
         throw EExchangeError(QStringLiteral("Заголовок OFX повреждён или его нет: файл начинается не с OFXHEADER:100, "
                                             "не с <?xml ...?> и не с <OFX>."));
+    return {};
+}
+
+// The encoding a 1.x header names that libofx cannot read itself (it reads
+// US-ASCII, Latin-1, Windows-1252 and UTF-8): "windows-1251" for CHARSET:1251.
+// Empty when libofx reads the file as it is.
+QString ForeignCharset(const QHash<QString, QString> &header)
+{
+    const QString encoding = header.value(QStringLiteral("ENCODING")).toUpper();
+    const QString charset = header.value(QStringLiteral("CHARSET")).toUpper();
+    static const QStringList own = {QString(), QStringLiteral("NONE"), QStringLiteral("1252"), QStringLiteral("ISO-8859-1"),
+                                    QStringLiteral("8859-1"), QStringLiteral("UTF-8"), QStringLiteral("65001")};
+    if (encoding == QLatin1String("UTF-8") || own.contains(charset))
+        return QString();
+    bool number = false;
+    charset.toInt(&number);
+    const QString name = number ? QStringLiteral("windows-") + charset : charset;
+    if (!IsKnownEncoding(name))
+        throw EExchangeError(QStringLiteral("Заголовок OFX: неизвестная кодировка CHARSET:%1.").arg(charset));
+    return name;
+}
+
+// The file in UTF-8 with a header that says so, for libofx.
+QByteArray ToUtf8(const QByteArray &text, const QString &charset)
+{
+    static const QRegularExpression encoding(QStringLiteral("^ENCODING:[^\\r\\n]*"), QRegularExpression::MultilineOption);
+    static const QRegularExpression set(QStringLiteral("^CHARSET:[^\\r\\n]*"), QRegularExpression::MultilineOption);
+    QString utf8 = QString::fromUtf8(DecodeText(text, charset).Utf8);
+    const qsizetype body = utf8.indexOf(QLatin1Char('<'));
+    QString header = utf8.left(body);
+    header.replace(encoding, QStringLiteral("ENCODING:UTF-8"));
+    header.replace(set, QStringLiteral("CHARSET:NONE"));
+    return (header + utf8.mid(body)).toUtf8();
 }
 
 // A statement ends with </OFX>; a file cut short does not, and libofx would
@@ -279,9 +317,17 @@ TOfxStatement ReadOfxFile(const QString &path, const QString &cashType)
     file.close();
     if (text.trimmed().isEmpty())
         throw EExchangeError(QStringLiteral("Файл %1 пуст.").arg(path));
-    CheckHeader(text);
+    const QString charset = ForeignCharset(CheckHeader(text));
     CheckComplete(text);
     CheckValues(text);
+    // A code page libofx doesn't know is read here and handed over as UTF-8.
+    QTemporaryFile converted(QDir::tempPath() + QStringLiteral("/tallyset-ofx-XXXXXX.ofx"));
+    QString source = path;
+    if (!charset.isEmpty()) {
+        if (!converted.open() || converted.write(ToUtf8(text, charset)) < 0 || !converted.flush())
+            throw EExchangeError(QStringLiteral("Не удалось записать временный файл: %1").arg(converted.errorString()));
+        source = converted.fileName();
+    }
 
     TOfxReading r;
     r.CashType = cashType.trimmed();
@@ -297,7 +343,7 @@ TOfxStatement ReadOfxFile(const QString &path, const QString &cashType)
         LibofxContextPtr context = libofx_get_new_context();
         ofx_set_account_cb(context, OnAccount, &r);
         ofx_set_transaction_cb(context, OnTransaction, &r);
-        status = libofx_proc_file(context, QFile::encodeName(path).constData(), OFX);
+        status = libofx_proc_file(context, QFile::encodeName(source).constData(), OFX);
         libofx_free_context(context);
     }
     if (status != 0)

@@ -105,6 +105,25 @@ TEST(OfxReader, ReadsXmlStatementsOfSeveralAccountsAndQfx)
         EXPECT_EQ(l.CashTypeName, QStringLiteral("Основной счёт"));
 }
 
+// libofx reads Windows-1252 and UTF-8 only; a Russian bank's CHARSET:1251 is read here.
+TEST(OfxReader, ReadsCodePagesLibofxDoesNotKnow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cp1251.ofx");
+    {
+        QByteArray bytes = ReadBytes(Fixture("statement-sgml.ofx"));
+        bytes.replace("CHARSET:1252", "CHARSET:1251");
+        bytes.replace("ACME PAYROLL", "\xC7\xE0\xF0\xEF\xEB\xE0\xF2\xE0"); // "Зарплата"
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const TOfxStatement read = ReadOfxFile(path);
+    ASSERT_EQ(read.Lines.size(), 5u);
+    EXPECT_EQ(read.Lines.front().Description, QStringLiteral("Зарплата — Salary March"));
+    EXPECT_EQ(read.Lines.front().FITID, QStringLiteral("202403010001"));
+}
+
 TEST(OfxReader, LeavesOutInvestmentAccountsAndZeroAmountsAndSaysSo)
 {
     QTemporaryDir dir;
