@@ -2,6 +2,7 @@
 
 #include "exchange/Exchange.Csv.h"
 #include "exchange/Exchange.TextCodec.h"
+#include "exchange/Exchange.Values.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -290,7 +291,7 @@ int OnTransaction(const OfxTransactionData data, void *context)
     line.Date = QDateTime::fromSecsSinceEpoch(qint64(data.date_posted), QTimeZone::utc()).date();
     const QString name = data.name_valid ? Text(data.name) : QString();
     const QString memo = data.memo_valid ? Text(data.memo) : QString();
-    line.Description = name.isEmpty() ? memo : memo.isEmpty() || memo == name ? name : name + QStringLiteral(" — ") + memo;
+    line.Description = OperationDescription(name, memo);
     line.Account = accountID;
     line.FITID = fitid;
     line.CashTypeName = r.CashType;  // the account's name is set once every account is known

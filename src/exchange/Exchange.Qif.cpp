@@ -2,6 +2,7 @@
 
 #include "exchange/Exchange.Csv.h"
 #include "exchange/Exchange.TextCodec.h"
+#include "exchange/Exchange.Values.h"
 
 #include <QFile>
 #include <QMap>
@@ -308,9 +309,7 @@ TQifStatement ReadQif(const QByteArray &utf8, const QString &cashType, std::opti
         }
         line.Kind = amount < 0 ? jkExpenses : jkIncomes;
         line.Sum = std::fabs(amount);
-        line.Description = r.Payee.isEmpty() ? r.Memo
-                           : r.Memo.isEmpty() || r.Memo == r.Payee ? r.Payee
-                                                                   : r.Payee + QStringLiteral(" — ") + r.Memo;
+        line.Description = OperationDescription(r.Payee, r.Memo);
         if (!r.Category.startsWith(QLatin1Char('[')))
             line.TypeName = r.Category.section(QLatin1Char('/'), 0, 0).trimmed();
         line.CashTypeName = r.CashType;
