@@ -14,6 +14,7 @@
 #include "exchange/Exchange.CsvImport.h"
 #include "exchange/Exchange.Export.h"
 #include "exchange/Exchange.Import.h"
+#include "exchange/Exchange.Statement.h"
 #include "model/Classes.Diagrams.h"
 #include "model/Classes.Journals.h"
 #include "model/Classes.Libs.h"
@@ -421,3 +422,67 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+// --- OFX import
+namespace
+{
+
+// An OFX 1.x bank statement of `count` operations over ten years.
+QByteArray OfxStatement(int count)
+{
+    QByteArray text = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
+                      "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX>\r\n<SIGNONMSGSRSV1><SONRS><STATUS>"
+                      "<CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20260101<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>\r\n"
+                      "<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD"
+                      "<BANKACCTFROM><BANKID>121000248<ACCTID>4001234567<ACCTTYPE>CHECKING</BANKACCTFROM>\r\n"
+                      "<BANKTRANLIST><DTSTART>20160101<DTEND>20251231\r\n";
+    const char *const names[] = {"CORNER GROCERY", "CITY TAXI", "PHARMACY", "ACME PAYROLL", "PHONE COMPANY"};
+    for (int i = 0; i < count; ++i) {
+        const QDate day = QDate(2016, 1, 1).addDays(i * 3650 / count);
+        const bool income = i % 5 == 3;
+        const double amount = income ? 2500 + i % 100 : -(10 + (i * 37) % 900 + (i % 100) / 100.0);
+        text += "<STMTTRN>\r\n<TRNTYPE>" + QByteArray(income ? "CREDIT" : "DEBIT") + "\r\n<DTPOSTED>" +
+                day.toString(QStringLiteral("yyyyMMdd")).toLatin1() + "\r\n<TRNAMT>" + QByteArray::number(amount, 'f', 2) +
+                "\r\n<FITID>" + QByteArray::number(100000 + i) + "\r\n<NAME>" + names[i % 5] + "\r\n<MEMO>Operation " +
+                QByteArray::number(i) + "\r\n</STMTTRN>\r\n";
+    }
+    text += "</BANKTRANLIST><LEDGERBAL><BALAMT>0.00<DTASOF>20251231</LEDGERBAL></STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n";
+    return text;
+}
+
+// The statement imported into an empty database: checked, read by libofx,
+// looked up for FITIDs and duplicates, written with its FITIDs in one transaction.
+void BM_ImportOfx(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("statement.ofx"));
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(OfxStatement(count));
+    }
+    const QString empty = dir.filePath(QStringLiteral("empty.mdb"));
+    CreateDatabaseFile(empty);
+    int imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = dir.filePath(QStringLiteral("target.mdb"));
+        QFile::remove(path);
+        QFile::copy(empty, path);
+        state.ResumeTiming();
+        IDBConnectionPtr db = TDBConnection::Create();
+        db->Connect(BenchData::ConnectionString(path));
+        TStatementLines read = ReadStatementFile(file, DetectImportFormat(file), TStatementOptions());
+        TImporter importer(*db);
+        importer.SetLines(std::move(read.Lines), std::move(read.Refused));
+        imported = importer.Run(false, false).ImportedTotal();
+    }
+    if (imported != count)
+        state.SkipWithError("not every operation was imported");
+    state.counters["operations"] = imported;
+    Finish(state);
+}
+BENCHMARK(BM_ImportOfx)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

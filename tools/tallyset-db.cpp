@@ -13,6 +13,7 @@
 #include "exchange/Exchange.CsvImport.h"
 #include "exchange/Exchange.Export.h"
 #include "exchange/Exchange.Import.h"
+#include "exchange/Exchange.Statement.h"
 #include "exchange/Exchange.TextCodec.h"
 #include "exchange/Exchange.Values.h"
 #include "platform/Exception.h"
@@ -43,9 +44,15 @@ const char kUsage[] =
     "                                       [--delimiter C]\n"
     "                                       выгрузить журнал в CSV (UTF-8): date, cashtype (from и to у переводов),\n"
     "                                       type, description, tags (у расходов), amount, planned, id\n"
-    "  tallyset-db import ФАЙЛ [--db БАЗА] [--cash-type ИМЯ] [--columns СПИСОК] [--date-format Ф]\n"
-    "                     [--encoding КОДИРОВКА] [--delimiter C] [--dry-run] [--allow-duplicates] [--skip-bad-lines]\n"
-    "                                       загрузить выписку или выгрузку журнала из CSV. СПИСОК называет столбцы\n"
+    "  tallyset-db import ФАЙЛ [--db БАЗА] [--format csv|ofx|qif] [--cash-type ИМЯ] [--columns СПИСОК]\n"
+    "                     [--date-format Ф] [--encoding КОДИРОВКА] [--delimiter C] [--dry-run] [--allow-duplicates]\n"
+    "                     [--skip-bad-lines]\n"
+    "                                       загрузить выписку (CSV, OFX, QFX, QIF) или выгрузку журнала из CSV.\n"
+    "                                       Формат без --format узнаётся по началу файла и расширению.\n"
+    "                                       OFX: каждый счёт выписки становится видом средств (или --cash-type);\n"
+    "                                       операция с уже загруженным FITID счёта пропускается.\n"
+    "                                       QIF: разделы Bank, Cash, CCard; даты с «/» читаются как М/Д/ГГГГ,\n"
+    "                                       если не указано --date-format D/M/YYYY. CSV: СПИСОК называет столбцы\n"
     "                                       по порядку: date, amount, income, expense, description, type, cashtype,\n"
     "                                       tags, skip; без него файл должен быть в формате export. Ф: буквы дат Qt\n"
     "                                       (dd.MM.yyyy). Строки, повторяющие записанные операции, пропускаются.\n"
@@ -238,6 +245,7 @@ int Export(const QString &path, const QString &file, const TJournalExport &what)
 struct TImportRequest
 {
     QString File;
+    std::optional<TImportFormat> Format;  // empty: told by the file
     QString CashType;
     QString Columns;        // empty: the program's export format
     QString DateFormat;     // empty: detected
@@ -282,30 +290,74 @@ TCsvMapping ImportMapping(const TCsvSource &source, const TImportRequest &reques
     return mapping;
 }
 
+// Writes what `importer` holds as the request asks and prints the summary;
+// a file with refused lines writes nothing unless they are to be skipped.
+int FinishImport(TImporter &importer, const TImportRequest &request)
+{
+    if (!importer.Refused().isEmpty() && !request.SkipBadLines) {
+        QString text = QStringLiteral("Ничего не загружено: в файле %1 ошибочные строки (%2):")
+                           .arg(request.File)
+                           .arg(importer.Refused().size());
+        for (const TRefusedLine &r : importer.Refused())
+            text += QStringLiteral("\n  строка %1: %2").arg(r.Line).arg(r.Reason);
+        text += QStringLiteral("\nИсправьте их или загрузите остальные строки с --skip-bad-lines.");
+        return Fail(text, kFailed);
+    }
+    const TImportSummary summary = importer.Run(request.AllowDuplicates, request.DryRun);
+    Say(summary.Text());
+    return kDone;
+}
+
+// An OFX, QFX or QIF statement; raises Exception.
+int ImportStatement(const QString &path, const TImportRequest &request, TImportFormat format)
+{
+    const QString formatName = ImportFormatName(format).toUpper();
+    QStringList csvOnly;
+    if (!request.Columns.isEmpty())
+        csvOnly << QStringLiteral("--columns");
+    if (request.Delimiter)
+        csvOnly << QStringLiteral("--delimiter");
+    if (format == ifOfx && !request.Encoding.isEmpty())
+        csvOnly << QStringLiteral("--encoding");
+    if (format == ifOfx && !request.DateFormat.isEmpty())
+        csvOnly << QStringLiteral("--date-format");
+    if (!csvOnly.isEmpty())
+        return BadArguments(QStringLiteral("Для файла %1 параметры %2 не нужны.").arg(formatName, csvOnly.join(QStringLiteral(", "))));
+    TStatementOptions options;
+    options.CashType = request.CashType;
+    options.Encoding = request.Encoding;
+    if (!request.DateFormat.isEmpty() && !QifDateOrderByName(request.DateFormat, options.DateOrder))
+        return BadArguments(QStringLiteral("Неверный формат даты для QIF: %1 (нужно M/D/YYYY или D/M/YYYY).").arg(request.DateFormat));
+    TStatementLines read = ReadStatementFile(request.File, format, options);
+    if (request.CashType.isEmpty())
+        for (const TImportLine &line : read.Lines)
+            if (line.CashTypeName.isEmpty())
+                return Fail(QStringLiteral("Ошибка: в файле %1 не назван счёт (нет блока !Account); укажите вид средств "
+                                           "в --cash-type.").arg(request.File),
+                            kFailed);
+    IDBConnectionPtr db = OpenDatabase(path);
+    TImporter importer(*db);
+    importer.SetLines(std::move(read.Lines), std::move(read.Refused), request.CashType);
+    importer.SetNotes(read.Notes);
+    return FinishImport(importer, request);
+}
+
 int Import(const QString &path, const TImportRequest &request)
 {
     try {
+        const TImportFormat format = request.Format ? *request.Format : DetectImportFormat(request.File);
+        if (format != ifCsv)
+            return ImportStatement(path, request, format);
         const TCsvSource source = TCsvSource::FromFile(request.File, request.Encoding, request.Delimiter);
         const TCsvMapping mapping = ImportMapping(source, request);
         TCsvLines read = ReadCsvLines(source, mapping);
         IDBConnectionPtr db = OpenDatabase(path);
         TImporter importer(*db);
         importer.SetLines(std::move(read.Lines), std::move(read.Refused), request.CashType);
-        if (!importer.Refused().isEmpty() && !request.SkipBadLines) {
-            QString text = QStringLiteral("Ничего не загружено: в файле %1 ошибочные строки (%2):")
-                               .arg(request.File)
-                               .arg(importer.Refused().size());
-            for (const TRefusedLine &r : importer.Refused())
-                text += QStringLiteral("\n  строка %1: %2").arg(r.Line).arg(r.Reason);
-            text += QStringLiteral("\nИсправьте их или загрузите остальные строки с --skip-bad-lines.");
-            return Fail(text, kFailed);
-        }
-        const TImportSummary summary = importer.Run(request.AllowDuplicates, request.DryRun);
-        Say(summary.Text());
+        return FinishImport(importer, request);
     } catch (const Exception &e) {
         return Fail(QStringLiteral("Ошибка: %1").arg(e.Message()), kFailed);
     }
-    return kDone;
 }
 
 // The parser's own (English) complaint about an option's value, in Russian.
@@ -371,9 +423,10 @@ int main(int argc, char **argv)
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"), QStringLiteral("только проверить"));
     const QCommandLineOption allowDuplicatesOption(QStringLiteral("allow-duplicates"), QStringLiteral("загружать повторы"));
     const QCommandLineOption skipBadLinesOption(QStringLiteral("skip-bad-lines"), QStringLiteral("пропускать ошибочные строки"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("формат файла"), QStringLiteral("ФОРМАТ"));
     parser.addOptions({help, version, demo, dbOption, fromOption, untilOption, delimiterOption, cashTypeOption,
                        columnsOption, dateFormatOption, encodingOption, dryRunOption, allowDuplicatesOption,
-                       skipBadLinesOption});
+                       skipBadLinesOption, formatOption});
     parser.addPositionalArgument(QStringLiteral("команда"), QStringLiteral("create, check, backup, restore, export или import"));
 
     if (!parser.parse(app.arguments())) {
@@ -411,6 +464,7 @@ int main(int argc, char **argv)
         {&dryRunOption, {QStringLiteral("import")}},
         {&allowDuplicatesOption, {QStringLiteral("import")}},
         {&skipBadLinesOption, {QStringLiteral("import")}},
+        {&formatOption, {QStringLiteral("import")}},
     };
     for (const auto &[option, commands] : owners)
         if (parser.isSet(*option) && !commands.contains(command))
@@ -446,6 +500,12 @@ int main(int argc, char **argv)
             if (!ReadDelimiter(parser.value(delimiterOption), delimiter))
                 return BadArguments(QStringLiteral("Неверный разделитель: %1 (нужно «,», «;» или tab).").arg(parser.value(delimiterOption)));
             request.Delimiter = char(delimiter.unicode());
+        }
+        if (parser.isSet(formatOption)) {
+            TImportFormat format;
+            if (!ImportFormatByName(parser.value(formatOption), format))
+                return BadArguments(QStringLiteral("Неизвестный формат: %1 (нужно csv, ofx или qif).").arg(parser.value(formatOption)));
+            request.Format = format;
         }
         if (parser.isSet(columnsOption) && request.Columns.isEmpty())
             return BadArguments(QStringLiteral("Пустой список --columns."));

@@ -40,6 +40,17 @@ inline const QString c_sqlTagsDeleteRecords = QStringLiteral(R"q(delete from Exp
 inline const QString c_sqlTagsNewRecord = QStringLiteral(R"q(insert into ExpensesTags(OwnerID, TagID) values(%d, %d))q");
 inline const QString c_sqlTagsUpdateRecord = QStringLiteral(R"q(update Expenses set Tags = "%s" where ID = %d)q");
 
+// --- c_sql: identities of imported statement lines, in a table beside the
+// journals (plain SQLite types, nothing of the program's own). The import
+// makes the table when a file lacks it; a row counts only while its record
+// exists.
+inline const QString c_sqlImportedCreateTable = QStringLiteral(R"q(create table if not exists ImportedTransactions (Journal text not null, RecordID integer not null, Account text not null, FITID text not null, unique (Account, FITID)))q");
+inline const QString c_sqlImportedTableExists = QStringLiteral(R"q(select count(*) from sqlite_master where type = "table" and name = "ImportedTransactions")q");
+inline const QString c_sqlImportedGetLive = QStringLiteral(R"q(select i.Journal as Journal, i.RecordID as RecordID, i.Account as Account, i.FITID as FITID from ImportedTransactions as i where exists (select 1 from Incomes as o where i.Journal = "Incomes" and o.ID = i.RecordID) or exists (select 1 from Expenses as o where i.Journal = "Expenses" and o.ID = i.RecordID) or exists (select 1 from Transfers as o where i.Journal = "Transfers" and o.ID = i.RecordID))q");
+inline const QString c_sqlImportedDeleteOrphans = QStringLiteral(R"q(delete from ImportedTransactions where not exists (select 1 from Incomes as o where ImportedTransactions.Journal = "Incomes" and o.ID = ImportedTransactions.RecordID) and not exists (select 1 from Expenses as o where ImportedTransactions.Journal = "Expenses" and o.ID = ImportedTransactions.RecordID) and not exists (select 1 from Transfers as o where ImportedTransactions.Journal = "Transfers" and o.ID = ImportedTransactions.RecordID))q");
+// Journal table name, record identity, QuotedProcess(Account), QuotedProcess(FITID).
+inline const QString c_sqlImportedNewRecord = QStringLiteral(R"q(insert or ignore into ImportedTransactions(Journal, RecordID, Account, FITID) values("%s", %d, "%s", "%s"))q");
+
 // --- c_sql: reports; #bdate#, #edate#, #planned#, and #idset_condition# for the balances
 inline const QString c_sqlRepMainReport = QStringLiteral(R"q(select     ct.Name,     r.* from     (     select         t1.ct_id,         SUM(IIF(od < #bdate#, sm, 0)) as startrem,         SUM(IIF((od between #bdate# and #edate#) and (t = 1), sm, 0)) as debet,         SUM(IIF((od between #bdate# and #edate#) and (t = 2), -sm, 0)) as credit,         SUM(IIF((od between #bdate# and #edate#) and (t = 3), sm, 0)) as transferdebet,         SUM(IIF((od between #bdate# and #edate#) and (t = 4), -sm, 0)) as transfercredit,         SUM(IIF(od <= #edate#, sm, 0)) as endrem     from         (select              1 as t,              OperationDate as od,              Planned as f,              CashTypeID as ct_id,              SumValue as sm          from              Incomes          where              OperationDate <= #edate#          union all          select              2 as t,              OperationDate as od,              Planned as f,              CashTypeID as ct_id,              - SumValue as sm          from              Expenses          where              OperationDate <= #edate#          union all          select              3 as t,              OperationDate as od,              Planned as f,              DstCashTypeID as ct_id,              SumValue as sm          from              Transfers          where              OperationDate <= #edate#          union all          select              4 as t,              OperationDate as od,              Planned as f,              SrcCashTypeID as ct_id,              - SumValue as sm          from              Transfers          where              OperationDate <= #edate#) t1     where         t1.f <= #planned#     group by         t1.ct_id     ) r     left join CashTypes ct on ct.ID = r.ct_id where     #idset_condition# order by     ct.Name )q");
 inline const QString c_sqlRepIncomesReport = QStringLiteral(R"q(select     it.id,     it.Name,     i.fsv,     i.psv,     (i.fsv + i.psv) as sv from     (     select         TypeID,         SUM(IIF(Planned = 0, SumValue, 0)) as fsv,         SUM(IIF(Planned = 1, SumValue, 0)) as psv     from         Incomes     where         (OperationDate between #bdate# and #edate#)         and (Planned <= #planned#)     group by         TypeID     ) i     left join IncomeTypes it on it.id = i.TypeID order by     it.Name )q");
@@ -67,6 +78,7 @@ inline const QString c_tbTags = QStringLiteral("Tags");
 inline const QString c_tbJrIncomes = QStringLiteral("Incomes");
 inline const QString c_tbJrExpenses = QStringLiteral("Expenses");
 inline const QString c_tbJrTransfers = QStringLiteral("Transfers");
+inline const QString c_tbImportedTransactions = QStringLiteral("ImportedTransactions");
 
 // --- c_fld: column names
 inline const QString c_fldID = QStringLiteral("ID");

@@ -3,11 +3,11 @@
 #include "db/Utils.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
-#include "platform/SqlEngine.h"
 #include "platform/Strings.h"
 
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -39,6 +39,28 @@ const QString &GetRecordsSql(TJournalKind kind)
     default: return c_sqlJrTransfersGetRecords;
     }
 }
+
+const QString &JournalTable(TJournalKind kind)
+{
+    switch (kind) {
+    case jkIncomes: return c_tbJrIncomes;
+    case jkExpenses: return c_tbJrExpenses;
+    default: return c_tbJrTransfers;
+    }
+}
+
+int JournalOfTable(const QString &table)
+{
+    for (int kind = jkIncomes; kind <= jkTransfers; ++kind)
+        if (JournalTable(TJournalKind(kind)).compare(table, Qt::CaseInsensitive) == 0)
+            return kind;
+    return -1;
+}
+
+QString IdentityKey(const QString &account, const QString &fitid) { return account + QChar(0x1f) + fitid; }
+
+// A record of a journal: (kind, ID).
+qint64 RecordRef(int kind, int id) { return (qint64(kind) << 32) | quint32(id); }
 
 // Tag names of a comma text, blanks around an item dropped, empty items skipped.
 QStringList TagNames(const QString &tags)
@@ -78,6 +100,8 @@ QString TImportSummary::Text() const
     if (Duplicates > 0)
         text += DuplicatesImported ? QStringLiteral("\nПовторяют уже записанные и всё же загружены: %1.").arg(Duplicates)
                                    : QStringLiteral("\nПропущено как повторы уже записанных: %1.").arg(Duplicates);
+    for (const QString &note : Notes)
+        text += QLatin1Char('\n') + note;
     if (!Added.isEmpty())
         text += QStringLiteral("\nДобавлено в справочники: %1.").arg(Added.join(QStringLiteral("; ")));
     if (!Refused.isEmpty()) {
@@ -179,9 +203,44 @@ int TImporter::Resolve(TImportList list, const QString &name) const
     return missing == FMissingIndex[list].constEnd() ? 0 : FMissing[*missing].MapToID;
 }
 
+bool TImporter::HasIdentities() const
+{
+    return std::any_of(FLines.begin(), FLines.end(), [](const TImportLine &l) { return !l.FITID.isEmpty(); });
+}
+
 std::vector<bool> TImporter::FindDuplicates() const
 {
     std::vector<bool> result(FLines.size(), false);
+    // Identities stored with records that still exist, and those records.
+    const bool identities = HasIdentities();
+    QSet<QString> storedIDs;
+    QSet<qint64> linked;
+    if (identities) {
+        IQueryPtr exists = FDB.CreateQuery();
+        exists->Open(c_sqlImportedTableExists);
+        if (exists->GetData()->Fields(0)->AsInteger() > 0) {
+            IQueryPtr q = FDB.CreateQuery();
+            q->Open(c_sqlImportedGetLive);
+            TDataSet *data = q->GetData();
+            const int journal = data->FieldByName(QStringLiteral("Journal"))->Index();
+            const int record = data->FieldByName(QStringLiteral("RecordID"))->Index();
+            const int account = data->FieldByName(QStringLiteral("Account"))->Index();
+            const int fitid = data->FieldByName(QStringLiteral("FITID"))->Index();
+            for (int r = 0, n = data->RecordCount(); r < n; ++r) {
+                storedIDs.insert(IdentityKey(data->ValueAt(r, account).toString(), data->ValueAt(r, fitid).toString()));
+                linked.insert(RecordRef(JournalOfTable(data->ValueAt(r, journal).toString()), data->ValueAt(r, record).toInt()));
+            }
+        }
+        QSet<QString> seen;
+        for (size_t i = 0; i < FLines.size(); ++i) {
+            const TImportLine &line = FLines[i];
+            if (line.FITID.isEmpty())
+                continue;
+            const QString key = IdentityKey(line.Account, line.FITID);
+            result[i] = storedIDs.contains(key) || seen.contains(key);
+            seen.insert(key);
+        }
+    }
     for (int kind = jkIncomes; kind <= jkTransfers; ++kind) {
         QDate first, last;
         for (const TImportLine &line : FLines)
@@ -201,27 +260,34 @@ std::vector<bool> TImporter::FindDuplicates() const
         q->Open(SetTextValues(GetRecordsSql(TJournalKind(kind)), params));
         TDataSet *data = q->GetData();
         const bool transfer = kind == jkTransfers;
+        const int id = data->FieldByName(c_fldID)->Index();
         const int date = data->FieldByName(c_fldOperationDate)->Index();
         const int cash = data->FieldByName(transfer ? c_fldSrcCashTypeID : c_fldCashTypeID)->Index();
         const int dst = transfer ? data->FieldByName(c_fldDstCashTypeID)->Index() : -1;
         const int sum = data->FieldByName(c_fldSumValue)->Index();
         const int description = data->FieldByName(c_fldDescription)->Index();
-        QHash<QString, int> stored;
-        for (int r = 0, n = data->RecordCount(); r < n; ++r)
-            ++stored[RecordKey(TJournalKind(kind), data->ValueAt(r, cash).toInt(),
-                               dst < 0 ? 0 : data->ValueAt(r, dst).toInt(),
-                               ToQDate(data->ValueAt(r, date).toDouble()), data->ValueAt(r, sum).toDouble(),
-                               data->ValueAt(r, description).toString())];
+        // Every record, and those stored without a FITID (the ones a line with a FITID may repeat).
+        QHash<QString, int> stored, unlinked;
+        for (int r = 0, n = data->RecordCount(); r < n; ++r) {
+            const QString key = RecordKey(TJournalKind(kind), data->ValueAt(r, cash).toInt(),
+                                          dst < 0 ? 0 : data->ValueAt(r, dst).toInt(),
+                                          ToQDate(data->ValueAt(r, date).toDouble()), data->ValueAt(r, sum).toDouble(),
+                                          data->ValueAt(r, description).toString());
+            ++stored[key];
+            if (identities && !linked.contains(RecordRef(kind, data->ValueAt(r, id).toInt())))
+                ++unlinked[key];
+        }
         for (size_t i = 0; i < FLines.size(); ++i) {
             const TImportLine &line = FLines[i];
-            if (line.Kind != kind)
+            if (line.Kind != kind || result[i])
                 continue;
             const int cashID = Resolve(ilCashTypes, line.CashTypeName);
             const int dstID = transfer ? Resolve(ilCashTypes, line.DstCashTypeName) : 0;
             if (cashID <= 0 || (transfer && dstID <= 0))
                 continue;
-            auto it = stored.find(RecordKey(TJournalKind(kind), cashID, dstID, line.Date, line.Sum, line.Description));
-            if (it != stored.end() && *it > 0) {
+            QHash<QString, int> &records = line.FITID.isEmpty() ? stored : unlinked;
+            auto it = records.find(RecordKey(TJournalKind(kind), cashID, dstID, line.Date, line.Sum, line.Description));
+            if (it != records.end() && *it > 0) {
                 --*it;
                 result[i] = true;
             }
@@ -238,6 +304,7 @@ TImportSummary TImporter::Run(bool allowDuplicates, bool dryRun, const TImportPr
     summary.DryRun = dryRun;
     summary.Refused = FRefused;
     summary.DuplicatesImported = allowDuplicates;
+    summary.Notes = FNotes;
     const std::vector<bool> duplicates = FindDuplicates();
 
     // Entries added inside the transaction vanish with a rollback.
@@ -246,7 +313,11 @@ TImportSummary TImporter::Run(bool allowDuplicates, bool dryRun, const TImportPr
         if (!committed)
             std::copy(saved.begin(), saved.end(), FLists);
     });
-    TTransaction transaction(FDB.Engine());
+    TDBTransaction transaction(FDB);
+    if (HasIdentities()) {
+        FDB.ExecSQL(c_sqlImportedCreateTable);
+        FDB.ExecSQL(c_sqlImportedDeleteOrphans);
+    }
     // Names mapped to nothing are added; the lists then hold every name.
     for (TMissingName &missing : FMissing) {
         if (missing.MapToID > 0)
@@ -278,8 +349,13 @@ TImportSummary TImporter::Run(bool allowDuplicates, bool dryRun, const TImportPr
         FDB.ExecSQL(Format(NewRecordSql(line.Kind),
                            args + QVariantList{MSAccessDate(FromQDate(line.Date)), line.Sum, line.Planned ? 1 : 0,
                                                QuotedProcess(line.Description)}));
-        if (line.Kind == jkExpenses && !line.Tags.isEmpty()) {
-            const int owner = FDB.GetLastIdentity();
+        const bool tagged = line.Kind == jkExpenses && !line.Tags.isEmpty();
+        const int record = tagged || !line.FITID.isEmpty() ? FDB.GetLastIdentity() : 0;
+        if (!line.FITID.isEmpty())
+            FDB.ExecSQL(Format(c_sqlImportedNewRecord, {JournalTable(line.Kind), record, QuotedProcess(line.Account),
+                                                        QuotedProcess(line.FITID)}));
+        if (tagged) {
+            const int owner = record;
             QSet<int> linked;
             TStringList names;
             bool renamed = false;

@@ -27,6 +27,10 @@ struct TImportLine
     QString CashTypeName;       // the cash type; the source of a transfer
     QString DstCashTypeName;    // transfers: the destination
     QString Tags;               // expenses: comma text of tag names
+    // The statement's own identity of the operation (OFX: the account and the
+    // FITID), stored with the record; empty FITID for files that have none.
+    QString Account;
+    QString FITID;
 };
 
 // A line that is not imported, with the reason in Russian.
@@ -59,6 +63,7 @@ struct TImportSummary
     bool DuplicatesImported = false;
     QList<TRefusedLine> Refused;
     QStringList Added;                    // "<list>: <name>" for each entry added
+    QStringList Notes;                    // what the reader has to say about the file
     bool DryRun = false;
     int ImportedTotal() const { return Imported[0] + Imported[1] + Imported[2]; }
     // The summary as the program reports it: counts, then every refused line.
@@ -89,6 +94,8 @@ public:
     void SetLines(std::vector<TImportLine> lines, QList<TRefusedLine> refused, const QString &fileCashType = QString());
     const std::vector<TImportLine> &Lines() const { return FLines; }
     const QList<TRefusedLine> &Refused() const { return FRefused; }
+    // Sentences about the file for the summary (sections skipped, splits joined).
+    void SetNotes(const QStringList &notes) { FNotes = notes; }
 
     // Names to map or add, in the order the lines first use them; the caller
     // may set MapToID on each.
@@ -99,11 +106,16 @@ public:
     // For each line, whether it repeats a stored record of the same journal,
     // cash type(s), date, amount and description under the current mapping.
     // Each stored record answers for one line, so two equal lines of a file
-    // match two stored records.
+    // match two stored records. A line with a FITID repeats a record when its
+    // account and FITID are stored with a record that still exists (whatever
+    // the record now holds) or came earlier in the file; otherwise only a
+    // record stored without a FITID can match it.
     std::vector<bool> FindDuplicates() const;
 
     // Adds the missing names, then writes every line (duplicates only when
-    // `allowDuplicates`), all in one transaction: an error or a cancel from
+    // `allowDuplicates`) and the FITIDs of the lines that have one (making
+    // their table when the file lacks it, dropping rows whose record is gone,
+    // keeping a FITID's first record), all in one transaction: an error or a cancel from
     // `progress` leaves nothing. With `dryRun` the transaction is rolled back
     // and the summary tells what would be written. Raises EImportCancelled on
     // cancel, the engine's error on a failed statement.
@@ -117,6 +129,7 @@ private:
     };
     static QString Key(const QString &name) { return name.trimmed().toCaseFolded(); }
     void ReadLists();
+    bool HasIdentities() const;
     void Need(TImportList list, const QString &name);
     // The entry a name stands for under the mapping; 0 for one to be added.
     int Resolve(TImportList list, const QString &name) const;
@@ -127,6 +140,7 @@ private:
     QList<TRefusedLine> FRefused;
     TListIndex FLists[4];
     std::vector<TMissingName> FMissing;
+    QStringList FNotes;
     QHash<QString, int> FMissingIndex[4]; // folded name -> index in FMissing
 };
 

@@ -216,3 +216,12 @@ QString AmountText(double value)
     text.replace(FormatSettings().DecimalSeparator, QLatin1Char('.'));
     return text;
 }
+
+QString OperationDescription(const QString &payee, const QString &memo)
+{
+    if (payee.isEmpty())
+        return memo;
+    if (memo.isEmpty() || memo == payee)
+        return payee;
+    return payee + QStringLiteral(" — ") + memo;
+}

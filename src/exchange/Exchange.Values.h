@@ -26,3 +26,7 @@ bool ReadAmount(const QString &text, double &value);
 
 // Amount as the export writes it: two decimals, ".", no grouping.
 QString AmountText(double value);
+
+// The description of a statement's operation from its payee (OFX NAME, QIF P)
+// and memo: "payee — memo", either alone when the other is empty or repeats it.
+QString OperationDescription(const QString &payee, const QString &memo);

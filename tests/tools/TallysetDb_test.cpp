@@ -405,6 +405,22 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString ExchangeFixture(const char *name) { return QStringLiteral(TALLYSET_FIXTURES "/exchange/") + QLatin1String(name); }
+
+// A copy of a fixture in `dir` with `change` applied to its bytes.
+QString SpoiledCopy(const QTemporaryDir &dir, const char *fixture, const char *name,
+                    const std::function<void(QByteArray &)> &change)
+{
+    QFile in(ExchangeFixture(fixture));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    change(bytes);
+    QFile out(dir.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return out.fileName();
+}
+
 } // namespace
 
 // Every command that works on a database upgrades one of an older schema
@@ -459,4 +475,125 @@ TEST(TallysetDbTool, EveryCommandUpgradesAnOlderFileAndRefusesANewerOne)
         EXPECT_EQ(FileBytes(newer), bytes);
         EXPECT_FALSE(QFileInfo::exists(BackupsFolder(newer)));
     }
+}
+
+// Each OFX is imported through the format its first bytes tell; the second
+// time adds nothing.
+TEST(TallysetDbTool, ImportsOfxAndQfxStatementsOnce)
+{
+    QTemporaryDir dir;
+    const QString path = CreateEmpty(dir, "ofx.mdb");
+    TSqlConnection db;
+    db.Open(ConnectionString(path));
+    const std::pair<const char *, const char *> files[] = {
+        {"statement-sgml.ofx", "Загружено записей: 5 (доходов 2, расходов 3"},
+        {"statement-xml.ofx", "Загружено записей: 3 (доходов 1, расходов 2"},
+        {"statement.qfx", "Загружено записей: 5 (доходов 1, расходов 4"},
+    };
+    for (const auto &[file, summary] : files) {
+        TRun first = RunTool({"import", ExchangeFixture(file), "--db", path});
+        ASSERT_EQ(first.ExitCode, 0) << file << ": " << first.Err.toStdString();
+        EXPECT_TRUE(first.Out.contains(QString::fromUtf8(summary))) << first.Out.toStdString();
+        TRun again = RunTool({"import", ExchangeFixture(file), "--db", path, "--format", "ofx"});
+        ASSERT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+        EXPECT_TRUE(again.Out.contains(QStringLiteral("Загружено записей: 0"))) << again.Out.toStdString();
+    }
+    EXPECT_EQ(Scalar(db, "select count(*) from Incomes") + Scalar(db, "select count(*) from Expenses"), 13);
+    EXPECT_EQ(Scalar(db, "select count(*) from ImportedTransactions"), 13);
+    EXPECT_EQ(Scalar(db, "select count(*) from CashTypes where Name in ('Счёт 4001234567', 'Счёт DE0012345678', "
+                         "'Карта 4111000011112222', 'Счёт 4009876543')"),
+              4);
+
+    // A chosen cash type takes every account of the file.
+    const QString other = CreateEmpty(dir, "chosen.mdb");
+    TRun chosen = RunTool({"import", ExchangeFixture("statement-xml.ofx"), "--db", other, "--cash-type", "Сбережения"});
+    ASSERT_EQ(chosen.ExitCode, 0) << chosen.Err.toStdString();
+    TSqlConnection second;
+    second.Open(ConnectionString(other));
+    EXPECT_EQ(Scalar(second, "select count(*) from CashTypes"), 1);
+}
+
+TEST(TallysetDbTool, ImportsQifWithSplitsAndTheDateOrderChosen)
+{
+    QTemporaryDir dir;
+    const QString path = CreateEmpty(dir, "qif.mdb");
+    TRun first = RunTool({"import", ExchangeFixture("household.qif"), "--db", path});
+    ASSERT_EQ(first.ExitCode, 0) << first.Err.toStdString();
+    EXPECT_TRUE(first.Out.contains(QStringLiteral("Загружено записей: 6 (доходов 1, расходов 5"))) << first.Out.toStdString();
+    EXPECT_TRUE(first.Out.contains(QStringLiteral("с разбивкой на части (S/$) в файле: 2"))) << first.Out.toStdString();
+    EXPECT_TRUE(first.Out.contains(QStringLiteral("(Cat: 2, Invst: 1)"))) << first.Out.toStdString();
+    TSqlConnection db;
+    db.Open(ConnectionString(path));
+    EXPECT_EQ(Scalar(db, "select count(*) from Expenses where SumValue = 300 and Description = 'City Market — Split purchase'"), 1);
+    TRun again = RunTool({"import", ExchangeFixture("household.qif"), "--db", path});
+    EXPECT_TRUE(again.Out.contains(QStringLiteral("повторы уже записанных: 6"))) << again.Out.toStdString();
+
+    // Dates that read both ways: month first unless --date-format says otherwise.
+    const QString file = dir.filePath("both.qif");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("!Type:Bank\r\nD3/7/2024\r\nT-10.00\r\nPBakery\r\n^\r\n");
+    }
+    const QString dates = CreateEmpty(dir, "dates.mdb");
+    TSqlConnection d;
+    d.Open(ConnectionString(dates));
+    ASSERT_EQ(RunTool({"import", file, "--db", dates, "--cash-type", "Карта", "--date-format", "D/M/YYYY"}).ExitCode, 0);
+    ASSERT_EQ(RunTool({"import", file, "--db", dates, "--cash-type", "Карта"}).ExitCode, 0);
+    EXPECT_EQ(Scalar(d, "select count(*) from Expenses where OperationDate = '2024-07-03'"), 1);
+    EXPECT_EQ(Scalar(d, "select count(*) from Expenses where OperationDate = '2024-03-07'"), 1);
+    EXPECT_EQ(RunTool({"import", file, "--db", dates, "--date-format", "D-M-Y"}).ExitCode, 2);
+
+    // Without an !Account block the cash type must be given.
+    TRun noCash = RunTool({"import", file, "--db", dates});
+    EXPECT_EQ(noCash.ExitCode, 1);
+    EXPECT_TRUE(noCash.Err.contains("--cash-type")) << noCash.Err.toStdString();
+}
+
+// Bad statements: a message naming the fault, exit 1, nothing written.
+TEST(TallysetDbTool, BadStatementsWriteNothing)
+{
+    QTemporaryDir dir;
+    const QString path = CreateEmpty(dir, "bad.mdb");
+    const QString investment = dir.filePath("investment.ofx");
+    {
+        QFile in(ExchangeFixture("statement-sgml.ofx"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray sgml = in.readAll();
+        QFile f(investment);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(sgml.left(sgml.indexOf("<BANKMSGSRSV1>")) +
+                "<INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>9<STATUS><CODE>0<SEVERITY>INFO</STATUS><INVSTMTRS><DTASOF>20240430"
+                "<CURDEF>USD<INVACCTFROM><BROKERID>broker.example<ACCTID>77001</INVACCTFROM><INVTRANLIST><DTSTART>20240401"
+                "<DTEND>20240430<INVBANKTRAN><STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240405<TRNAMT>1000.00<FITID>I-1"
+                "<NAME>Deposit</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN></INVTRANLIST></INVSTMTRS></INVSTMTTRNRS>"
+                "</INVSTMTMSGSRSV1></OFX>\r\n");
+    }
+    const std::pair<QString, const char *> cases[] = {
+        {SpoiledCopy(dir, "statement-sgml.ofx", "cut.ofx", [](QByteArray &b) { b.truncate(b.size() / 2); }), "обрезан"},
+        {SpoiledCopy(dir, "statement-xml.ofx", "header.ofx", [](QByteArray &b) { b.replace("OFXHEADER=\"200\"", "OFXHEADER=\"2OO\""); }),
+         "Заголовок OFX повреждён"},
+        {investment, "инвестиционного счёта"},
+        {SpoiledCopy(dir, "household.qif", "unknown.qif", [](QByteArray &b) { b.replace("!Type:Cash", "!Type:Wallet"); }),
+         "Строка 55: неизвестный тип раздела QIF «!Type:Wallet»"},
+        {SpoiledCopy(dir, "household.qif", "nodate.qif", [](QByteArray &b) { b.replace("D1/20'24\n", ""); }),
+         "строка 26: у операции нет даты (D)"},
+        {SpoiledCopy(dir, "household.qif", "noamount.qif", [](QByteArray &b) { b.replace("T-12.50\n", ""); }),
+         "строка 56: у операции нет суммы (T)"},
+    };
+    for (const auto &[file, message] : cases) {
+        TRun run = RunTool({"import", file, "--db", path});
+        EXPECT_EQ(run.ExitCode, 1) << file.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(message))) << file.toStdString() << ": " << run.Err.toStdString();
+    }
+    TSqlConnection db;
+    db.Open(ConnectionString(path));
+    EXPECT_EQ(Scalar(db, "select count(*) from Incomes") + Scalar(db, "select count(*) from Expenses") +
+                  Scalar(db, "select count(*) from CashTypes") + Scalar(db, "select count(*) from ExpenseTypes") +
+                  Scalar(db, "select count(*) from sqlite_master where name = 'ImportedTransactions'"),
+              0);
+
+    EXPECT_EQ(RunTool({"import", ExchangeFixture("statement-sgml.ofx"), "--db", path, "--format", "xls"}).ExitCode, 2);
+    EXPECT_EQ(RunTool({"import", ExchangeFixture("statement-sgml.ofx"), "--db", path, "--columns", "date,amount"}).ExitCode, 2);
+    EXPECT_EQ(RunTool({"export", "incomes", dir.filePath("x.csv"), "--db", path, "--format", "csv"}).ExitCode, 2);
 }
