@@ -1,0 +1,116 @@
+#include "db/Classes.AutoBackup.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+TAutoBackup::TAutoBackup(const QString &databasePath, const TBackupCounts &counts, QObject *parent)
+    : QObject(parent), FDatabasePath(databasePath), FCounts(counts)
+{
+}
+
+TAutoBackup::~TAutoBackup()
+{
+    OnFinished = nullptr;
+    Cancel();
+}
+
+bool TAutoBackup::Start(const QDateTime &now)
+{
+    if (Running())
+        return false;
+    FCancel = false;
+    FResult = TBackupResult();
+    const quint64 generation = ++FGeneration;
+    FThread = std::thread([this, now, generation] {
+        TBackupResult result;
+        try {
+            result.Path = MakeBackup(FDatabasePath, now, [this](qint64, qint64) { return !FCancel.load(); });
+            Rotate(now);
+        } catch (const EBackupCancelled &) {
+            result.Cancelled = true;
+        } catch (const Exception &e) {
+            result.Error = e.Message();
+        } catch (const std::exception &e) {
+            result.Error = QString::fromLocal8Bit(e.what());
+        }
+        FResult = result;
+        // Dropped when the object is gone first (its destructor joins this thread).
+        QMetaObject::invokeMethod(this, [this, generation] {
+            if (generation == FGeneration)
+                Deliver();
+        }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+bool TAutoBackup::StartIfDue(const QDateTime &now)
+{
+    if (!QFileInfo(FDatabasePath).isFile() || !BackupDue(FDatabasePath, now))
+        return false;
+    return Start(now);
+}
+
+void TAutoBackup::Wait()
+{
+    Deliver();
+}
+
+void TAutoBackup::Cancel()
+{
+    FCancel = true;
+    Deliver();
+}
+
+void TAutoBackup::Deliver()
+{
+    if (!FThread.joinable())
+        return;
+    FThread.join();
+    const TBackupResult result = FResult;
+    if (OnFinished)
+        OnFinished(result);
+}
+
+QString TAutoBackup::CopyNow(const QDateTime &now, const TCopyProgress &progress)
+{
+    Wait();
+    const QString path = MakeBackup(FDatabasePath, now, progress);
+    Rotate(now);
+    return path;
+}
+
+void TAutoBackup::Rotate(const QDateTime &now) const
+{
+    RotateBackups(BackupsFolder(FDatabasePath), now, FCounts);
+}
+
+QString DatabaseDamage(const QString &path)
+{
+    try {
+        switch (ProbeDatabaseFile(path)) {
+        case TDatabaseFileState::dsMissing:
+            return QString();
+        case TDatabaseFileState::dsNotADatabase:
+            return QStringLiteral("файл не является базой данных");
+        case TDatabaseFileState::dsDatabase:
+            break;
+        }
+        const QStringList problems = DatabaseProblems(path, true, false);
+        return problems.isEmpty() ? QString() : ProblemsText(problems);
+    } catch (const EBackupError &) {
+        return QString();
+    }
+}
+
+TBackupInfo NewestSoundBackup(const QString &databasePath)
+{
+    for (TBackupInfo info : ListBackups(BackupsFolder(databasePath), false)) {
+        try {
+            CheckRestoreCandidate(info.Path);
+            info.Operations = CountOperations(info.Path);
+            return info;
+        } catch (const EBackupError &) {
+        }
+    }
+    return TBackupInfo();
+}
