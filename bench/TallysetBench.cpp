@@ -5,6 +5,7 @@
 
 #include "BenchData.h"
 
+#include "db/Classes.AutoBackup.h"
 #include "db/Classes.TallysetManager.h"
 #include "db/Constants.h"
 #include "db/DBEngine.Backup.h"
@@ -266,6 +267,47 @@ void BM_Backup(benchmark::State &state)
     Finish(state);
 }
 BENCHMARK(BM_Backup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The start of the program up to its first views on a private copy of the
+// database: the damaged-file check, the day's copy begun on its worker thread
+// when due (second argument 1) or not (0), the connection and the nine
+// queries. The copy runs on beside the start; it is waited for and removed
+// outside the timing. The two rows differ by what the copy costs the start.
+void BM_StartWithBackup(benchmark::State &state)
+{
+    const int ops = int(state.range(0));
+    const bool due = state.range(1) != 0;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tallyset.mdb"));
+    CopyDatabaseFile(BenchData::DatabaseFor(ops), path);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!due)
+        MakeBackup(path, now);
+    int started = 0;
+    for (auto _ : state) {
+        auto backups = std::make_unique<TAutoBackup>(path, TBackupCounts{});
+        if (!DatabaseDamage(path).isEmpty())
+            state.SkipWithError("the database is damaged");
+        started += backups->StartIfDue(now) ? 1 : 0;
+        auto app = std::make_unique<TApp>(path);
+        benchmark::DoNotOptimize(app.get());
+        state.PauseTiming();
+        app.reset();
+        backups->Wait();
+        backups.reset();
+        if (due)
+            QDir(BackupsFolder(path)).removeRecursively();
+        state.ResumeTiming();
+    }
+    state.counters["copies_started"] = started;
+    Finish(state);
+}
+BENCHMARK(BM_StartWithBackup)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The expenses journal of the whole decade written to CSV.
 void BM_ExportCsv(benchmark::State &state)

@@ -68,15 +68,14 @@ TFBackups::TFBackups(TDatabaseKeeper &keeper, std::function<void()> afterRestore
     tvCopies->setAlternatingRowColors(true);
     tvCopies->setSelectionMode(QAbstractItemView::SingleSelection);
     tvCopies->setAllColumnsShowFocus(true);
-    tvCopies->header()->setStretchLastSection(false);
+    tvCopies->header()->setStretchLastSection(true);
     tvCopies->header()->setSectionsMovable(false);
     tvCopies->headerItem()->setTextAlignment(colSize, Qt::AlignRight | Qt::AlignVCenter);
     tvCopies->headerItem()->setTextAlignment(colOperations, Qt::AlignRight | Qt::AlignVCenter);
-    tvCopies->setColumnWidth(colDate, 100);
-    tvCopies->setColumnWidth(colTime, 80);
-    tvCopies->setColumnWidth(colSize, 90);
-    tvCopies->setColumnWidth(colOperations, 90);
-    tvCopies->setMinimumWidth(380);
+    tvCopies->setColumnWidth(colDate, 110);
+    tvCopies->setColumnWidth(colTime, 90);
+    tvCopies->setColumnWidth(colSize, 100);
+    tvCopies->setMinimumWidth(400);
     connect(tvCopies, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
     connect(tvCopies, &QTreeWidget::itemDoubleClicked, this, [this] { btRestoreClick(); });
 
@@ -84,6 +83,7 @@ TFBackups::TFBackups(TDatabaseKeeper &keeper, std::function<void()> afterRestore
     lbFolder->setObjectName(QStringLiteral("lbFolder"));
     lbFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lbFolder->setWordWrap(true);
+    lbFolder->setForegroundRole(QPalette::PlaceholderText);
     lbFolder->setText(QStringLiteral("Папка: %1").arg(QDir::toNativeSeparators(BackupsFolder(FKeeper.DatabasePath()))));
 
     auto button = [this](const char *name, const QString &caption) {
@@ -121,7 +121,7 @@ TFBackups::TFBackups(TDatabaseKeeper &keeper, std::function<void()> afterRestore
     layout->addLayout(middle, 1);
     layout->addWidget(lbFolder);
 
-    resize(560, 380);
+    resize(600, 380);
     Reload();
 }
 

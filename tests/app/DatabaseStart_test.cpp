@@ -6,26 +6,18 @@
 #include "db/Classes.Backups.h"
 #include "platform/SqlEngine.h"
 #include "platform/widgets/DBGridEh.h"
+#include "support/FileHash.h"
 #include "support/RecordingDialogHook.h"
 #include "support/TempDatabase.h"
 #include "support/ui/MainParts.h"
 #include "support/ui/MainWindowEnv.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray FileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 class DatabaseStartTest : public ::testing::Test
 {

@@ -1,10 +1,10 @@
 #include "db/Classes.AutoBackup.h"
 #include "db/DBEngine.Backup.h"
 #include "platform/SqlEngine.h"
+#include "support/FileHash.h"
 #include "support/TempDatabase.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,14 +13,6 @@
 
 namespace
 {
-
-QByteArray FileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 QStringList Entries(const QString &folder)
 {
