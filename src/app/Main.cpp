@@ -62,6 +62,8 @@ TFMain::TFMain(QWidget *parent) : QWidget(parent)
 TFMain::~TFMain()
 {
     FDatabaseKeeper.reset();
+    if (auto *connection = dynamic_cast<TDBConnection *>(FDB.get()))
+        connection->SetRestoredHandler(nullptr);
     FSmartDiagrammTimer.reset();
     // Children die after the model objects; nothing of theirs may call back.
     for (QObject *child : findChildren<QObject *>())

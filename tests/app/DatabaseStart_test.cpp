@@ -1,11 +1,13 @@
 // The database file around a run of the real main window: the day's copy at
 // start, the copy at close after a change, a failing copy, and a damaged file
 // at start with the newest sound copy offered.
+#include "app/BackupsDialog.h"
 #include "app/DatabaseStart.h"
 #include "app/Main.h"
 #include "db/Classes.Backups.h"
 #include "platform/SqlEngine.h"
 #include "platform/widgets/DBGridEh.h"
+#include "sidepanel/TaskBar.CashTypeFilterFrame.h"
 #include "support/FileHash.h"
 #include "support/RecordingDialogHook.h"
 #include "support/TempDatabase.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +97,17 @@ TEST_F(DatabaseStartTest, TheDaysCopyAtStartOnceAndACopyAtCloseOnlyAfterAChange)
     EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
 }
 
+TEST_F(DatabaseStartTest, RotationAfterTheCopyFollowsTheSettingsFile)
+{
+    FNow = QDateTime(QDate(2024, 5, 15), QTime(9, 15)); // a Wednesday
+    for (int days : {3, 10, 40})
+        MakeBackup(Env.DatabasePath(), FNow.addDays(-days));
+    Env.WriteIni(QStringLiteral("[Backup]\nkeep_days=2\nkeep_weeks=1\nkeep_months=0\n"));
+    Open();
+    // Today's copy (within the days), and the newest of the week before: Sunday, three days ago.
+    EXPECT_EQ(Copies(), (QStringList{BackupFileName(FNow), BackupFileName(FNow.addDays(-3))}));
+}
+
 TEST_F(DatabaseStartTest, AFailingCopyIsSaidOnceAndTheFileIsUntouched)
 {
     // A file where the backups folder should be: no copy can be made, whoever runs the test.
@@ -151,6 +165,29 @@ TEST_F(DatabaseStartTest, ADamagedFileOffersTheNewestSoundCopy)
     EXPECT_EQ(DatabaseProblems(Env.DatabasePath()), QStringList());
     // The damaged file is kept aside, not in the list of copies.
     EXPECT_EQ(QDir(Folder()).entryList({"damaged-tallyset-*.mdb"}).size(), 1);
+}
+
+// After No, the user may still pick a copy: the program then opens the database.
+TEST_F(DatabaseStartTest, AfterNoACopyRestoredFromTheWindowIsOpened)
+{
+    MakeBackup(Env.DatabasePath(), FNow.addDays(-1));
+    QFile file(Env.DatabasePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(10000, 'z'));
+    file.close();
+    Dialogs->AnswerNo();
+    Open();
+    ASSERT_FALSE(Window->FDB->IsActive());
+
+    TFBackups dialog(*Window->DatabaseKeeper(), [this] { Window->ReopenViews(); }, Window.get());
+    ASSERT_EQ(dialog.tvCopies->topLevelItemCount(), 1);
+    Dialogs->AnswerYes();
+    dialog.btRestoreClick();
+    ASSERT_TRUE(Window->FDB->IsActive()) << Dialogs->Texts().join(" | ").toStdString();
+    Window->SetJournalPage(jpExpenses);
+    EXPECT_EQ(ExpenseRows(), 1);
+    EXPECT_EQ(TMainParts(*Window).FCashTypeFilterFrame->Count(), 1);
+    EXPECT_EQ(DatabaseProblems(Env.DatabasePath()), QStringList());
 }
 
 TEST_F(DatabaseStartTest, ADamagedFileWithoutASoundCopyIsSaidAndLeftAlone)
