@@ -64,6 +64,12 @@ protected:
         TLibRecord record = TLibRecord::Create(name, -1);
         Window->FCashTypes->AddLibRecord(record);
     }
+    // Writes over the database: no longer one.
+    bool Damage() const
+    {
+        QFile file(Env.DatabasePath());
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QByteArray(10000, 'z')) == 10000;
+    }
     int ExpenseRows() { return TMainParts(*Window).dbgExpenses->model()->rowCount(); }
 
     TRecordedDialogs Dialogs;
@@ -135,10 +141,7 @@ TEST_F(DatabaseStartTest, AFailingCopyIsSaidOnceAndTheFileIsUntouched)
 TEST_F(DatabaseStartTest, ADamagedFileOffersTheNewestSoundCopy)
 {
     MakeBackup(Env.DatabasePath(), FNow.addDays(-1));
-    QFile file(Env.DatabasePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray(10000, 'z'));
-    file.close();
+    ASSERT_TRUE(Damage());
     const QByteArray damaged = FileHash(Env.DatabasePath());
 
     // No: the file stays as it is and the program runs without a database.
@@ -171,10 +174,7 @@ TEST_F(DatabaseStartTest, ADamagedFileOffersTheNewestSoundCopy)
 TEST_F(DatabaseStartTest, AfterNoACopyRestoredFromTheWindowIsOpened)
 {
     MakeBackup(Env.DatabasePath(), FNow.addDays(-1));
-    QFile file(Env.DatabasePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray(10000, 'z'));
-    file.close();
+    ASSERT_TRUE(Damage());
     Dialogs->AnswerNo();
     Open();
     ASSERT_FALSE(Window->FDB->IsActive());
@@ -192,10 +192,7 @@ TEST_F(DatabaseStartTest, AfterNoACopyRestoredFromTheWindowIsOpened)
 
 TEST_F(DatabaseStartTest, ADamagedFileWithoutASoundCopyIsSaidAndLeftAlone)
 {
-    QFile file(Env.DatabasePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray(10000, 'z'));
-    file.close();
+    ASSERT_TRUE(Damage());
     const QByteArray damaged = FileHash(Env.DatabasePath());
 
     Open();
