@@ -268,11 +268,23 @@ void BM_Backup(benchmark::State &state)
 }
 BENCHMARK(BM_Backup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The damaged-file check of every start: the file probed and `pragma quick_check`.
+void BM_DamageCheck(benchmark::State &state)
+{
+    const QString path = BenchData::DatabaseFor(int(state.range(0)));
+    for (auto _ : state)
+        if (!DatabaseDamage(path).isEmpty())
+            state.SkipWithError("the database is damaged");
+    Finish(state);
+}
+BENCHMARK(BM_DamageCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The start of the program up to its first views on a private copy of the
 // database: the damaged-file check, the day's copy begun on its worker thread
 // when due (second argument 1) or not (0), the connection and the nine
-// queries. The copy runs on beside the start; it is waited for and removed
-// outside the timing. The two rows differ by what the copy costs the start.
+// queries, as the program starts. The copy runs on beside the start; it is
+// waited for (its pause cut short) and removed outside the timing. The two
+// rows differ by what the copy costs the start.
 void BM_StartWithBackup(benchmark::State &state)
 {
     const int ops = int(state.range(0));
@@ -286,6 +298,7 @@ void BM_StartWithBackup(benchmark::State &state)
     int started = 0;
     for (auto _ : state) {
         auto backups = std::make_unique<TAutoBackup>(path, TBackupCounts{});
+        backups->SetPause(c_StartCopyPauseMs);
         if (!DatabaseDamage(path).isEmpty())
             state.SkipWithError("the database is damaged");
         started += backups->StartIfDue(now) ? 1 : 0;

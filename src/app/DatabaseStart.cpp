@@ -27,6 +27,7 @@ void ShowError(const QString &text)
 TDatabaseKeeper::TDatabaseKeeper(const QString &databasePath, const QString &iniFileName, QObject *parent)
     : QObject(parent), FBackups(databasePath, ReadBackupCounts(iniFileName))
 {
+    FBackups.SetPause(c_StartCopyPauseMs);
     FBackups.OnFinished = [this](const TBackupResult &result) {
         if (!result.Error.isEmpty())
             ReportFailure(result.Error);
@@ -105,8 +106,7 @@ void TDatabaseKeeper::ReportFailure(const QString &text)
         return;
     FSaid.insert(text);
     DialogHook().ShowMessage(ApplicationTitle(),
-                             QStringLiteral("Резервная копия базы данных не сделана. %1\n\n"
-                                            "Работа продолжается, сама база данных не изменена.")
+                             QStringLiteral("%1\n\nРабота продолжается, сама база данных не изменена.")
                                  .arg(text),
                              TMsgDlgType::mtWarning);
 }

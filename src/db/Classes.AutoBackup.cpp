@@ -2,6 +2,25 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+
+// The calling thread yields the processor and the disk to the program's own
+// work: the lowest priority of the ordinary scheduling and I/O classes (never
+// the idle class, so a copy the close waits for is never starved).
+void LowerThreadPriority()
+{
+    const auto thread = id_t(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, thread, 19);
+    const int bestEffortLowest = (2 << 13) | 7; // IOPRIO_CLASS_BE, level 7
+    ::syscall(SYS_ioprio_set, 1 /* IOPRIO_WHO_PROCESS */, int(thread), bestEffortLowest);
+}
+
+} // namespace
 
 TAutoBackup::TAutoBackup(const QString &databasePath, const TBackupCounts &counts, QObject *parent)
     : QObject(parent), FDatabasePath(databasePath), FCounts(counts)
@@ -19,12 +38,24 @@ bool TAutoBackup::Start(const QDateTime &now)
     if (Running())
         return false;
     FCancel = false;
+    FHurry = false;
     FResult = TBackupResult();
     const quint64 generation = ++FGeneration;
     FThread = std::thread([this, now, generation] {
+        LowerThreadPriority();
+        bool first = true;
+        // The snapshot is taken and the first step made before the pause.
+        const TCopyProgress progress = [this, &first](qint64, qint64) {
+            if (first && FPauseMs > 0) {
+                std::unique_lock<std::mutex> lock(FPauseMutex);
+                FPauseEnd.wait_for(lock, std::chrono::milliseconds(FPauseMs), [this] { return FHurry; });
+            }
+            first = false;
+            return !FCancel.load();
+        };
         TBackupResult result;
         try {
-            result.Path = MakeBackup(FDatabasePath, now, [this](qint64, qint64) { return !FCancel.load(); });
+            result.Path = MakeBackup(FDatabasePath, now, progress);
             Rotate(now);
         } catch (const EBackupCancelled &) {
             result.Cancelled = true;
@@ -52,13 +83,24 @@ bool TAutoBackup::StartIfDue(const QDateTime &now)
 
 void TAutoBackup::Wait()
 {
+    Hurry();
     Deliver();
 }
 
 void TAutoBackup::Cancel()
 {
     FCancel = true;
+    Hurry();
     Deliver();
+}
+
+void TAutoBackup::Hurry()
+{
+    {
+        const std::lock_guard<std::mutex> lock(FPauseMutex);
+        FHurry = true;
+    }
+    FPauseEnd.notify_all();
 }
 
 void TAutoBackup::Deliver()

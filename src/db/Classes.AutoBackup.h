@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 // How a copy of the worker ended: its path when made, else the reason (empty
@@ -22,7 +24,8 @@ struct TBackupResult
 // worker thread with connections of its own and reads one snapshot of the
 // file, so the program may go on reading and writing meanwhile; the live file
 // is never written. Rotation with `counts` follows every copy made. One copy
-// runs at a time. The object lives on the thread that starts copies and hears
+// runs at a time, at the lowest ordinary priority of the processor and the
+// disk. The object lives on the thread that starts copies and hears
 // their ends there.
 class TAutoBackup : public QObject
 {
@@ -34,6 +37,10 @@ public:
     ~TAutoBackup() override;
 
     const QString &DatabasePath() const { return FDatabasePath; }
+    // A copy of the worker takes its snapshot of the file at once, then waits
+    // up to `ms` before copying the rest, so the program's start has the
+    // processor and the disk to itself; Wait and Cancel end the wait. 0: none.
+    void SetPause(int ms) { FPauseMs = ms; }
 
     // Called on this object's thread when a copy of the worker has ended,
     // from the event loop or from Wait / Cancel, whichever comes first.
@@ -67,10 +74,20 @@ private:
     QString FDatabasePath;
     TBackupCounts FCounts;
     std::thread FThread;
+    // Ends a copy's pause early.
+    void Hurry();
+
     std::atomic<bool> FCancel{false};
+    int FPauseMs = 0;
+    std::mutex FPauseMutex;
+    std::condition_variable FPauseEnd;
+    bool FHurry = false;
     quint64 FGeneration = 0; // of the copy last begun
     TBackupResult FResult; // written by the worker, read after it is joined
 };
+
+// The pause of the day's copy at start (TAutoBackup::SetPause).
+constexpr int c_StartCopyPauseMs = 2000;
 
 // Why the file at `path` cannot be worked on: it is not a database, or the
 // problems `pragma quick_check` finds in it. Empty when it is whole, missing,

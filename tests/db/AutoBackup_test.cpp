@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -53,11 +54,16 @@ TEST_F(AutoBackupTest, TheDaysCopyIsMadeOnceAndRotationFollows)
     const QString old2 = MakeBackup(Live(), FNow.addDays(-10).addSecs(60));
 
     TAutoBackup backups(Live(), TBackupCounts{});
+    // A pause far beyond the test's time: Wait ends it.
+    backups.SetPause(600000);
     QVector<TBackupResult> ended;
     backups.OnFinished = [&](const TBackupResult &result) { ended << result; };
     ASSERT_TRUE(backups.StartIfDue(FNow));
     EXPECT_FALSE(backups.Start(FNow)) << "one copy at a time";
+    QElapsedTimer waited;
+    waited.start();
     backups.Wait();
+    EXPECT_LT(waited.elapsed(), 60000);
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(ended[0].Error, QString());
     EXPECT_EQ(QFileInfo(ended[0].Path).fileName(), "tallyset-2024-05-15-083000.mdb");
@@ -117,9 +123,10 @@ TEST_F(AutoBackupTest, ACancelledCopyLeavesNoHalfCopy)
         }
         EXPECT_EQ(ended[0].Cancelled, ended[0].Path.isEmpty());
     }
-    // The destructor cancels too, and waits.
+    // The destructor cancels too, also in a pause, and waits.
     {
         TAutoBackup backups(Live(), TBackupCounts{});
+        backups.SetPause(600000);
         backups.OnFinished = [](const TBackupResult &) { ADD_FAILURE() << "no report from a destroyed object"; };
         ASSERT_TRUE(backups.Start(FNow.addDays(5)));
     }
