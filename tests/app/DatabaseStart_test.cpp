@@ -103,6 +103,26 @@ TEST_F(DatabaseStartTest, TheDaysCopyAtStartOnceAndACopyAtCloseOnlyAfterAChange)
     EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
 }
 
+// The day's copy is still in its pause when the window closes at once.
+TEST_F(DatabaseStartTest, ACloseDuringTheDaysCopyLeavesOneWholeCopy)
+{
+    for (const bool change : {false, true}) {
+        QDir(Folder()).removeRecursively();
+        Window = Env.Open();
+        ASSERT_TRUE(Window->DatabaseKeeper()->Backups().Running());
+        if (change)
+            AddCashType(QStringLiteral("Карта"));
+        Close();
+        // Without a change the day's copy is finished; after one it gives way to the copy at close.
+        const QStringList entries = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(entries, QStringList{BackupFileName(FNow)}) << change;
+        TSqlConnection copy;
+        copy.Open(TTempDatabase::ConnectionStringFor(QDir(Folder()).filePath(entries[0])));
+        EXPECT_EQ(copy.Select(QStringLiteral("select count(*) from CashTypes"))->Rows[0][0].toInt(), change ? 2 : 1);
+    }
+    EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
+}
+
 TEST_F(DatabaseStartTest, RotationAfterTheCopyFollowsTheSettingsFile)
 {
     FNow = QDateTime(QDate(2024, 5, 15), QTime(9, 15)); // a Wednesday
