@@ -5,6 +5,7 @@
 
 #include "BenchData.h"
 
+#include "db/Classes.AutoBackup.h"
 #include "db/Classes.TallysetManager.h"
 #include "db/Constants.h"
 #include "db/DBEngine.Backup.h"
@@ -327,6 +328,60 @@ void BM_UpgradeFromVersionOne(benchmark::State &state)
     Finish(state);
 }
 BENCHMARK(BM_UpgradeFromVersionOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The damaged-file check of every start: the file probed and `pragma quick_check`.
+void BM_DamageCheck(benchmark::State &state)
+{
+    const QString path = BenchData::DatabaseFor(int(state.range(0)));
+    for (auto _ : state)
+        if (!DatabaseDamage(path).isEmpty())
+            state.SkipWithError("the database is damaged");
+    Finish(state);
+}
+BENCHMARK(BM_DamageCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The start of the program up to its first views on a private copy of the
+// database: the damaged-file check, the day's copy begun on its worker thread
+// when due (second argument 1) or not (0), the connection and the nine
+// queries, as the program starts. The copy runs on beside the start; it is
+// waited for (its pause cut short) and removed outside the timing. The two
+// rows differ by what the copy costs the start.
+void BM_StartWithBackup(benchmark::State &state)
+{
+    const int ops = int(state.range(0));
+    const bool due = state.range(1) != 0;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tallyset.mdb"));
+    CopyDatabaseFile(BenchData::DatabaseFor(ops), path);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!due)
+        MakeBackup(path, now);
+    int started = 0;
+    for (auto _ : state) {
+        auto backups = std::make_unique<TAutoBackup>(path, TBackupCounts{});
+        backups->SetPause(c_StartCopyPauseMs);
+        if (!DatabaseDamage(path).isEmpty())
+            state.SkipWithError("the database is damaged");
+        started += backups->StartIfDue(now) ? 1 : 0;
+        auto app = std::make_unique<TApp>(path);
+        benchmark::DoNotOptimize(app.get());
+        state.PauseTiming();
+        app.reset();
+        backups->Wait();
+        backups.reset();
+        if (due)
+            QDir(BackupsFolder(path)).removeRecursively();
+        state.ResumeTiming();
+    }
+    state.counters["copies_started"] = started;
+    Finish(state);
+}
+BENCHMARK(BM_StartWithBackup)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The expenses journal of the whole decade written to CSV.
 void BM_ExportCsv(benchmark::State &state)

@@ -177,6 +177,7 @@ void TFMain::BuildActions()
     const QString tallyset = QStringLiteral("Tallyset");
     const QString libs = QStringLiteral("Справочники");
     const QString journals = QStringLiteral("Журналы");
+    const QString data = QStringLiteral("Данные");
     acExit = add("acExit", QStringLiteral("Выход"), tallyset, -1);
     acExit->SetShortCut(QKeySequence(Qt::Key_F10));
     acLibIncomeTypes = add("acLibIncomeTypes", QStringLiteral("Виды доходов"), libs, 1);
@@ -188,6 +189,7 @@ void TFMain::BuildActions()
     acJournalFilter = add("acJournalFilter", QStringLiteral("Фильтр"), QString(), -1);
     acJournalFilter->SetChecked(false);
     acRunCalc = add("acRunCalc", QStringLiteral("Калькулятор"), QString(), -1);
+    acBackups = add("acBackups", QStringLiteral("Резервные копии..."), data, -1);
 
     alMain->OnUpdate = [this](TAction &) { UpdateMainActions(); };
     acExit->OnExecute = [this](TAction &) { close(); };
@@ -199,6 +201,7 @@ void TFMain::BuildActions()
     acLibExpenseTypes->OnExecute = [this](TAction &) { PostAction(c_msg_actn_LibExpenseTypes); };
     acJournalFilter->OnExecute = [this](TAction &) { acJournalFilterExecute(); };
     acRunCalc->OnExecute = [](TAction &) { RunCalculator(); };
+    acBackups->OnExecute = [this](TAction &) { acBackupsExecute(); };
 
     pmLibs = new QMenu(this);
     pmLibs->setObjectName(QStringLiteral("pmLibs"));
@@ -209,6 +212,7 @@ void TFMain::BuildActions()
     // The file's own tasks (copies, the bin, exchange with other programs).
     pmData = new QMenu(this);
     pmData->setObjectName(QStringLiteral("pmData"));
+    pmData->addAction(acBackups);
 }
 
 void TFMain::BuildTopBar(QWidget *parent)

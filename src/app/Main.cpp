@@ -2,6 +2,8 @@
 // model objects and restores the saved state, and the close that saves it.
 #include "app/Main.h"
 
+#include "app/BackupsDialog.h"
+#include "app/DatabaseStart.h"
 #include "app/JournalEditor.h"
 #include "app/LibEditor.h"
 #include "app/Settings.h"
@@ -61,6 +63,9 @@ TFMain::TFMain(QWidget *parent) : QWidget(parent)
 
 TFMain::~TFMain()
 {
+    FDatabaseKeeper.reset();
+    if (auto *connection = dynamic_cast<TDBConnection *>(FDB.get()))
+        connection->SetRestoredHandler(nullptr);
     FSmartDiagrammTimer.reset();
     // Children die after the model objects; nothing of theirs may call back.
     for (QObject *child : findChildren<QObject *>())
@@ -82,6 +87,11 @@ void TFMain::FormCreate()
     TDBGridEhDecorator::CreateForGrids(
         {dbgIncomes, dbgExpenses, dbgTransfers, dbgReportMain, dbgIncomesReport, dbgExpensesReport});
     FDB = TDBConnection::Create();
+    if (auto *connection = dynamic_cast<TDBConnection *>(FDB.get()))
+        connection->SetRestoredHandler([this] {
+            // After the statement that noticed it has unwound.
+            QMetaObject::invokeMethod(this, [this] { ReopenViews(); }, Qt::QueuedConnection);
+        });
 
     FIncomeTypesLib = std::make_shared<TIncomeTypesLib>(FDB);
     FExpenseTypesLib = std::make_shared<TExpenseTypesLib>(FDB);
@@ -136,6 +146,10 @@ void TFMain::FormCreate()
         ApplyReportsLayout();
 
     const QString databasePath = AppDataPath + c_pathIniFile + c_DBFile;
+    const auto *settingsFile = dynamic_cast<const TAppSetting *>(AppSettings.get());
+    FDatabaseKeeper = std::make_unique<TDatabaseKeeper>(databasePath, settingsFile ? settingsFile->IniFileName() : QString());
+    if (!FDatabaseKeeper->Start())
+        return;
     OfferNewDatabase(databasePath);
     UpgradeDatabaseFile(databasePath, QDateTime::currentDateTime());
     FDB->Connect(Format(c_dbConnectionString, {databasePath}));
@@ -183,6 +197,8 @@ void TFMain::FormClose()
     settings.SaveInteger(c_iniMain, c_iniKeyActivePageIndex, JournalPage());
     settings.SaveInteger(c_iniMain, c_iniKeyHeight, SecondReportsHeight());
     settings.SaveInteger(c_iniMain, c_iniKeyWidth, IncomesReportWidth());
+    if (FDatabaseKeeper)
+        FDatabaseKeeper->Close(DatabaseChangeCount(), this);
 }
 
 void TFMain::OfferNewDatabase(const QString &path)
@@ -225,4 +241,47 @@ void TFMain::ReportsRefresh()
     FRepMain->Refresh();
     FRepIncomes->Refresh();
     FRepExpenses->Refresh();
+}
+
+qint64 TFMain::DatabaseChangeCount() const
+{
+    const auto *connection = dynamic_cast<const TDBConnection *>(FDB.get());
+    return connection ? connection->ChangeCount() : 0;
+}
+
+void TFMain::ReopenViews()
+{
+    if (!FDB || !FDatabaseKeeper)
+        return;
+    if (!FDB->IsActive())
+        FDB->Connect(Format(c_dbConnectionString, {FDatabaseKeeper->DatabasePath()}));
+    else if (auto *connection = dynamic_cast<TDBConnection *>(FDB.get()))
+        connection->AcceptRestore();
+    FDatabaseKeeper->ChangesSaved(DatabaseChangeCount());
+
+    FIncomeTypesLib->Refresh();
+    FExpenseTypesLib->Refresh();
+    FCashTypes->Refresh();
+    FCashTypes_->Refresh();
+    TDataSet *cashTypes = FCashTypes_->GetQuery()->GetData();
+    if (cashTypes->Active())
+        cashTypes->First();
+    FillCashTypeFilter(cashTypes);
+
+    FManager->SetBDate(deBDate->Date());
+    FManager->SetEDate(deEdate->Date());
+    FManager->SetPlannedInclude(chbPlannedInclude->isChecked());
+    FManager->SetIDSet(SelectedCashTypes());
+    FManager->Refresh();
+
+    JournalPageChange(JournalPage());
+    if (FSmartDiagrammTimer)
+        FSmartDiagrammTimer->ExecMethod();
+    FInitComplete = true;
+}
+
+void TFMain::acBackupsExecute()
+{
+    if (FDatabaseKeeper)
+        TFBackups::Execute(*FDatabaseKeeper, [this] { ReopenViews(); }, this);
 }

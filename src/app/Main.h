@@ -29,6 +29,7 @@ class TChart;
 class TDataSource;
 class TDateEdit;
 class TMessageEvent;
+class TDatabaseKeeper;
 class TMessageMap;
 class TQtChartSeries;
 class TZarnImgButton;
@@ -95,6 +96,15 @@ public:
     void UpdateMainActions();
     // Re-runs the three reports of the reports page.
     void ReportsRefresh();
+    // Rereads every view (lists, journals, reports, the cash-type filter, the
+    // charts) from the database file, connecting first when the run has no
+    // connection yet: after the file was restored from a backup copy.
+    void ReopenViews();
+    // The "Резервные копии" window.
+    void acBackupsExecute();
+    // The care of the database file: start checks, automatic copies; null
+    // before the creation handler has run.
+    TDatabaseKeeper *DatabaseKeeper() const { return FDatabaseKeeper.get(); }
 
     // Handlers, public for the side panel and for tests.
     void MsgInit();
@@ -142,6 +152,7 @@ public:
     ITallysetCustomReportPtr FRepExpenses;
     std::unique_ptr<TDiagramManager> FDiagramManager;
     std::unique_ptr<TTimeExecutor> FSmartDiagrammTimer;
+    std::unique_ptr<TDatabaseKeeper> FDatabaseKeeper;
 
     // Designed sizes of the reports page's lower panel and its incomes grid.
     static constexpr int c_SecondReportsHeight = 197;
@@ -175,6 +186,8 @@ private:
     // already at the path, openable or not.
     void OfferNewDatabase(const QString &path);
     void CashTypesChanged();
+    // Rows the run's connection has changed so far.
+    qint64 DatabaseChangeCount() const;
     void PostAction(int code);
     void pcJournalsChange(int index);
     void ShowNoPage();
@@ -244,6 +257,7 @@ private:
     TAction *acJournalDelete = nullptr;
     TAction *acJournalFilter = nullptr;
     TAction *acRunCalc = nullptr;
+    TAction *acBackups = nullptr;
     QMenu *pmLibs = nullptr;
     QMenu *pmData = nullptr;
     TDataSource *dsIncomes = nullptr;

@@ -277,16 +277,6 @@ void RunBackup(sqlite3 *dst, sqlite3 *src, const TCopyProgress &progress)
         throw EBackupError(EngineReason(dst, finished));
 }
 
-QString ProblemsText(const QStringList &problems)
-{
-    const int shown = 5;
-    QStringList head = problems.mid(0, shown);
-    QString text = head.join(QStringLiteral("; "));
-    if (problems.size() > shown)
-        text += QStringLiteral(" (и ещё %1)").arg(problems.size() - shown);
-    return text;
-}
-
 QStringList IntegrityProblems(sqlite3 *db, bool quick)
 {
     QStringList problems;
@@ -461,6 +451,16 @@ void CopyDatabaseFile(const QString &source, const QString &destination, const T
 
 // ---- checks -----------------------------------------------------------------
 
+QString ProblemsText(const QStringList &problems)
+{
+    const int shown = 5;
+    QStringList head = problems.mid(0, shown);
+    QString text = head.join(QStringLiteral("; "));
+    if (problems.size() > shown)
+        text += QStringLiteral(" (и ещё %1)").arg(problems.size() - shown);
+    return text;
+}
+
 TDatabaseFileState ProbeDatabaseFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
@@ -476,11 +476,11 @@ TDatabaseFileState ProbeDatabaseFile(const QString &path)
     throw EBackupError(QStringLiteral("Файл %1 не удаётся прочитать: %2.").arg(path, reason));
 }
 
-QStringList DatabaseProblems(const QString &path, bool quick)
+QStringList DatabaseProblems(const QString &path, bool quick, bool foreignKeys)
 {
     auto db = OpenExisting(path);
     QStringList problems = IntegrityProblems(db->Handle(), quick);
-    if (problems.isEmpty())
+    if (problems.isEmpty() && foreignKeys)
         problems << ForeignKeyProblems(db->Handle());
     return problems;
 }

@@ -80,10 +80,14 @@ void CopyDatabaseFile(const QString &source, const QString &destination, const T
 enum class TDatabaseFileState { dsMissing, dsNotADatabase, dsDatabase };
 TDatabaseFileState ProbeDatabaseFile(const QString &path);
 
-// The problems `pragma integrity_check` (`quick_check` when `quick`) and
-// `pragma foreign_key_check` report on the file, opened read-only; empty when
-// the file is whole. Raises EBackupError when it is not a database.
-QStringList DatabaseProblems(const QString &path, bool quick = false);
+// The problems `pragma integrity_check` (`quick_check` when `quick`) and,
+// with `foreignKeys`, `pragma foreign_key_check` report on the file, opened
+// read-only; empty when the file is whole. Raises EBackupError when it is not
+// a database.
+QStringList DatabaseProblems(const QString &path, bool quick = false, bool foreignKeys = true);
+
+// The first few of `problems` in one line for a message, with how many more there are.
+QString ProblemsText(const QStringList &problems);
 
 // The program's tables that the file lacks (read-only). Raises EBackupError
 // when it is not a database.

@@ -1,16 +1,31 @@
 #include "db/DBEngine.Core.h"
 
 #include "db/Constants.h"
+#include "db/DBEngine.Backup.h"
 #include "platform/Exception.h"
 
+#include <optional>
 #include <sqlite3.h>
+
+namespace
+{
+
+const QString c_msgDatabaseRestored =
+    QStringLiteral("Базу данных восстановили из резервной копии, пока программа с ней работала "
+                   "(другая копия Tallyset или программа tallyset-db). Последнее действие не выполнено: "
+                   "данные на экране перечитаны из восстановленной базы, повторите его при необходимости.");
+
+} // namespace
 
 TDBConnection::TDBConnection()
     : FDB(std::make_unique<TSqlConnection>())
 {
 }
 
-TDBConnection::~TDBConnection() = default;
+TDBConnection::~TDBConnection()
+{
+    FWatch.reset();
+}
 
 IDBConnectionPtr TDBConnection::Create()
 {
@@ -19,27 +34,42 @@ IDBConnectionPtr TDBConnection::Create()
 
 bool TDBConnection::Connect(const QString &connectionString)
 {
-    if (FDB->Connected())
+    FWatch.reset();
+    if (FDB->Connected()) {
+        FEarlierChanges += sqlite3_total_changes64(FDB->Handle());
         FDB->Close();
+    }
     FDB->Open(connectionString);
+    try {
+        FWatch = std::make_unique<TRestoreWatch>(FDB->Handle());
+    } catch (...) {
+        FDB->Close();
+        throw;
+    }
     return FDB->Connected();
 }
 
 IQueryPtr TDBConnection::CreateQuery()
 {
-    return std::make_shared<TDBQuery>(*FDB);
+    return std::make_shared<TDBQuery>(*FDB, this);
 }
 
 int TDBConnection::ExecSQL(const QString &sql)
 {
-    TDBQuery query(*FDB);
+    std::optional<TTransaction> transaction;
+    if (FDB->Connected() && FDB->TransactionDepth() == 0)
+        transaction.emplace(*FDB);
+    TDBQuery query(*FDB, this);
     query.ExecSQL(sql);
-    return sqlite3_changes(FDB->Handle());
+    const int changed = sqlite3_changes(FDB->Handle());
+    if (transaction)
+        transaction->Commit();
+    return changed;
 }
 
 int TDBConnection::GetLastIdentity()
 {
-    TDBQuery query(*FDB);
+    TDBQuery query(*FDB, this);
     query.Open(c_sqlGetNewIdentity);
     TDataSet *data = query.GetData();
     if (data->FieldCount() == 0 || data->IsEmpty())
@@ -67,8 +97,29 @@ void TDBConnection::RollbackTransaction()
     FDB->RollbackTransaction();
 }
 
-TDBQuery::TDBQuery(TSqlConnection &connection)
-    : FQuery(std::make_unique<TDataSet>()), FConnection(connection)
+void TDBConnection::CheckRestored()
+{
+    if (!FWatch || !FWatch->Restored())
+        return;
+    FWatch->Accept();
+    if (FRestoredHandler)
+        FRestoredHandler();
+    throw EDatabaseRestored(c_msgDatabaseRestored);
+}
+
+void TDBConnection::AcceptRestore()
+{
+    if (FWatch)
+        FWatch->Accept();
+}
+
+qint64 TDBConnection::ChangeCount() const
+{
+    return FEarlierChanges + (FDB->Connected() ? sqlite3_total_changes64(FDB->Handle()) : 0);
+}
+
+TDBQuery::TDBQuery(TSqlConnection &connection, TDBConnection *owner)
+    : FQuery(std::make_unique<TDataSet>()), FConnection(connection), FOwner(owner)
 {
 }
 
@@ -77,6 +128,8 @@ TDBQuery::~TDBQuery() = default;
 void TDBQuery::Open(const QString &sql)
 {
     FQuery->Close();
+    if (FOwner)
+        FOwner->CheckRestored();
     std::shared_ptr<TRowSet> rows = FConnection.Select(sql);
     FQuery->Open(std::move(rows));
 }
@@ -145,5 +198,7 @@ void TDBQuery::RestorePosition()
 
 void TDBQuery::ExecSQL(const QString &sql)
 {
+    if (FOwner)
+        FOwner->CheckRestored();
     FConnection.Execute(sql);
 }

@@ -1,3 +1,4 @@
+#include "db/Classes.Backups.h"
 #include "db/Constants.h"
 #include "db/DBEngine.Core.h"
 #include "db/Utils.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -313,3 +315,64 @@ TEST_F(DBEngineTest, TransactionGuardCommitKeepsTheSaveAndNestsAsSavepoints)
 }
 
 } // namespace
+
+// Two running programs on one file: a restore by one (or by the tool) is
+// noticed by the other at its next statement, which writes nothing.
+TEST_F(DBEngineTest, AStatementAfterARestoreBySomeoneElseIsRefusedOnce)
+{
+    const int kept = AddEntry(c_tbCashTypes, QStringLiteral("Наличные"));
+    const QString backup = MakeBackup(FTemp.Path(), QDateTime(QDate(2024, 5, 14), QTime(9, 0)));
+    AddEntry(c_tbCashTypes, QStringLiteral("Карта"));
+
+    IDBConnectionPtr other = TDBConnection::Create();
+    ASSERT_TRUE(other->Connect(FTemp.ConnectionString()));
+    other->ExecSQL(Format(c_sqlLibNewRecord, {c_tbCashTypes, QuotedProcess(QStringLiteral("Вклад"))}));
+    int noticed = 0;
+    static_cast<TDBConnection &>(*FDB).SetRestoredHandler([&] { ++noticed; });
+    EXPECT_EQ(AddEntry(c_tbIncomeTypes, QStringLiteral("Зарплата")), 1) << "another program's writes are no restore";
+
+    RestoreDatabase(backup, FTemp.Path(), QDateTime(QDate(2024, 5, 15), QTime(9, 0)));
+
+    // A write and a read, each the first statement after a restore.
+    using TStatement = std::function<void(IDBConnection &)>;
+    const TStatement statements[] = {
+        [](IDBConnection &db) { db.ExecSQL(Format(c_sqlLibNewRecord, {c_tbCashTypes, QuotedProcess(QStringLiteral("Новая"))})); },
+        [](IDBConnection &db) { db.CreateQuery()->Open(Format(c_sqlLibGetRecords, {c_tbCashTypes})); },
+    };
+    for (const TStatement &statement : statements) {
+        noticed = 0;
+        if (&statement != &statements[0])
+            RestoreDatabase(backup, FTemp.Path(), QDateTime(QDate(2024, 5, 15), QTime(10, 0)));
+        try {
+            statement(*FDB);
+            ADD_FAILURE() << "the statement after a restore ran";
+        } catch (const EDatabaseRestored &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("восстановили"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(noticed, 1);
+    }
+
+    // The file holds the copy, nothing of the refused statements; work goes on with it.
+    noticed = 0;
+    IQueryPtr q = FDB->CreateQuery();
+    q->Open(Format(c_sqlLibGetRecords, {c_tbCashTypes}));
+    ASSERT_EQ(q->GetData()->RecordCount(), 1);
+    EXPECT_EQ(ID(q), kept);
+    EXPECT_EQ(AddEntry(c_tbCashTypes, QStringLiteral("Карта")), kept + 1);
+    EXPECT_EQ(noticed, 0);
+}
+
+TEST_F(DBEngineTest, ChangeCountCountsWrittenRowsOverReconnections)
+{
+    auto &connection = static_cast<TDBConnection &>(*FDB);
+    EXPECT_EQ(connection.ChangeCount(), 0);
+    IQueryPtr q = FDB->CreateQuery();
+    q->Open(Format(c_sqlLibGetRecords, {c_tbCashTypes}));
+    EXPECT_EQ(connection.ChangeCount(), 0) << "reading changes nothing";
+    AddEntry(c_tbCashTypes, QStringLiteral("Карта"));
+    AddEntry(c_tbCashTypes, QStringLiteral("Вклад"));
+    ASSERT_TRUE(FDB->Connect(FTemp.ConnectionString()));
+    FDB->ExecSQL(Format(c_sqlDeleteRecordByID, {c_tbCashTypes, 1}));
+    EXPECT_EQ(connection.ChangeCount(), 3);
+}
+
