@@ -208,6 +208,7 @@ void TFMain::JournalPageChange(int page)
 void TFMain::UpdateMainActions()
 {
     acJournalAdd->SetEnabled(IsJournalPage(JournalPage()));
+    acExportJournal->SetEnabled(acJournalAdd->Enabled() && FDB && FDB->IsActive());
     const ITallysetJournalPtr journal = CurrentJournal();
     const bool hasRecord = acJournalAdd->Enabled() && journal && journal->GetCurrentRecord().ID > 0;
     acJournalEdit->SetEnabled(hasRecord);

@@ -95,6 +95,12 @@ public:
     void UpdateMainActions();
     // Re-runs the three reports of the reports page.
     void ReportsRefresh();
+    // After records and list entries were written behind the journals' back
+    // (an import): rereads the cash types, the journals, the reports and the
+    // chart shown.
+    void DataChanged();
+    // Writes the current journal for the working period in the exchange format.
+    void acExportJournalExecute();
 
     // Handlers, public for the side panel and for tests.
     void MsgInit();
@@ -244,6 +250,8 @@ private:
     TAction *acJournalDelete = nullptr;
     TAction *acJournalFilter = nullptr;
     TAction *acRunCalc = nullptr;
+    TAction *acExportJournal = nullptr;
+    TAction *acImportStatement = nullptr;
     QMenu *pmLibs = nullptr;
     QMenu *pmData = nullptr;
     TDataSource *dsIncomes = nullptr;
