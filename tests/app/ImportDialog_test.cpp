@@ -244,7 +244,8 @@ TEST_F(ImportDialogTest, TheMappingIsRememberedForFilesOfTheSameColumns)
                                               "17,2024-03-02,служебная,-120.50,Булочная\n"
                                               "18,2024-03-04,служебная,-80.00,Аптека\n");
     const QString april = write("april.csv", "КОД, когда ,Пометка,Итог,Кому\n"
-                                              "19,2024-04-01,служебная,-99.90,Булочная\n");
+                                              "19,2024-04-01,служебная,-99.90,Булочная\n"
+                                              "20,2024-04-31,служебная,-5.00,Киоск\n");
     Window = Env.Open();
     ChooseFile(march);
     RunImport([&](TFImportDialog &dialog) {
@@ -259,7 +260,14 @@ TEST_F(ImportDialogTest, TheMappingIsRememberedForFilesOfTheSameColumns)
     ChooseFile(april);
     RunImport([&](TFImportDialog &dialog) {
         EXPECT_EQ(Roles(dialog), QStringList({"skip", "date", "skip", "amount", "description"}));
+        EXPECT_EQ(dialog.LineState(3), QStringLiteral("ошибка: неверная дата «2024-04-31» (формат yyyy-MM-dd)"));
         QTest::mouseClick(dialog.btImport, Qt::LeftButton);
+        // The good lines are written; the summary names the line refused and why.
+        EXPECT_EQ(dialog.lbImported->text(), QStringLiteral("1 (доходов 0, расходов 1)"));
+        EXPECT_EQ(dialog.lbRefused->text(), QStringLiteral("1"));
+        EXPECT_TRUE(dialog.mmSummary->toPlainText().startsWith(
+            QStringLiteral("Строки с ошибками:\n    строка 3: неверная дата «2024-04-31»")))
+            << dialog.mmSummary->toPlainText().toStdString();
     });
     EXPECT_EQ(Scalar(QStringLiteral("select group_concat(Description, '|') from (select Description from Expenses "
                                     "order by ID)")),
@@ -343,6 +351,13 @@ TEST_F(ImportDialogTest, OwnExportNeedsNoMappingAndBadFilesAreNamed)
         {QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "не текстовый"},
         {"Дата;Сумма\n01.03.2024;\"-5\n02.03.2024;-6\n", "кавычка"},
     };
+    // A statement read in an encoding the user forces on it that doesn't fit.
+    dialog.OpenFile(BankFixture());
+    ASSERT_EQ(dialog.Problem(), QString());
+    dialog.cbEncoding->setCurrentIndex(dialog.cbEncoding->findData(QStringLiteral("UTF-8")));
+    Q_EMIT dialog.cbEncoding->activated(dialog.cbEncoding->currentIndex());
+    EXPECT_TRUE(dialog.Problem().startsWith(QStringLiteral("Файл не прочитан. Строка 1"))) << dialog.Problem().toStdString();
+    EXPECT_FALSE(dialog.btImport->isEnabled());
     for (const TBadFile &b : bad) {
         const QString path = dir.filePath(QStringLiteral("bad.csv"));
         QFile f(path);
