@@ -371,3 +371,30 @@ TEST_F(ImportDialogTest, OwnExportNeedsNoMappingAndBadFilesAreNamed)
     }
     EXPECT_EQ(Env.Count(QStringLiteral("Incomes")), 2);
 }
+
+TEST_F(ImportDialogTest, DatesOfSeveralFormatsWaitForTheUsersChoice)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("us.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Дата;Сумма;Описание\n01/02/2024;-5,00;хлеб\n03/04/2024;-6,00;соль\n");
+    }
+    Window = Env.Open();
+    TFImportDialog dialog(*Window->FDB, Window.get());
+    dialog.OpenFile(path);
+    EXPECT_EQ(dialog.cbDateFormat->currentIndex(), -1);
+    EXPECT_EQ(dialog.Problem(),
+              QStringLiteral("Даты файла читаются в нескольких форматах (ДД/ММ/ГГГГ, ММ/ДД/ГГГГ); выберите формат даты."));
+    EXPECT_FALSE(dialog.btImport->isEnabled());
+
+    const int us = dialog.cbDateFormat->findData(QStringLiteral("MM/dd/yyyy"));
+    dialog.cbDateFormat->setCurrentIndex(us);
+    Q_EMIT dialog.cbDateFormat->activated(us);
+    EXPECT_EQ(dialog.Problem(), QString());
+    dialog.Import();
+    EXPECT_EQ(Scalar(QStringLiteral("select group_concat(OperationDate, '|') from (select OperationDate from Expenses "
+                                    "order by ID)")),
+              QStringLiteral("2024-01-02|2024-03-04"));
+}
