@@ -544,7 +544,7 @@ void TFImportDialog::ShowMapping(const TCsvMapping &mapping)
     }
     tblPreview->resizeColumnsToContents();
     for (int c = 1; c <= FColumnCount; ++c)
-        tblPreview->setColumnWidth(c, qBound(110, tblPreview->columnWidth(c), 260));
+        tblPreview->setColumnWidth(c, qBound(90, tblPreview->columnWidth(c), 220));
 
     {
         const QSignalBlocker blocker(chbReverseSign);
@@ -723,7 +723,8 @@ void TFImportDialog::Analyse()
     }
     info += QLatin1Char('.');
     FProblem = toWrite > 0 ? QString() : QStringLiteral("В файле нет операций для загрузки.");
-    lbInfo->setStyleSheet(FProblem.isEmpty() ? QString() : QStringLiteral("color: #a12a1a;"));
+    // Nothing to write only because everything is stored already is no error.
+    lbInfo->setStyleSheet(FProblem.isEmpty() || duplicates > 0 ? QString() : QStringLiteral("color: #a12a1a;"));
     lbInfo->setText(info);
     btImport->setEnabled(FProblem.isEmpty());
 }
@@ -738,7 +739,7 @@ void TFImportDialog::FillPreviewStates(const TStatementRead &read)
             const TImportLine &line = lines[i];
             QString state = KindText(line.Kind) + QStringLiteral(" ") + FormatFloat(QStringLiteral(",0.00"), line.Sum);
             if (FDuplicates[i])
-                state = allow ? QStringLiteral("повтор, загрузится: ") + state : QStringLiteral("повтор, пропускается");
+                state = allow ? QStringLiteral("повтор, ") + state : QStringLiteral("повтор — пропуск");
             FLineStates.insert(line.Line, state);
         }
         for (const TRefusedLine &r : FImporter->Refused())
@@ -768,6 +769,7 @@ void TFImportDialog::FillPreviewStates(const TStatementRead &read)
     }
     tblPreview->resizeColumnToContents(stateColumn);
     tblPreview->setColumnWidth(stateColumn, qMin(tblPreview->columnWidth(stateColumn), 320));
+    tblPreview->horizontalHeader()->setStretchLastSection(true);
 }
 
 void TFImportDialog::FillMissing()

@@ -189,6 +189,6 @@ TEST_F(GridExportTest, JournalExportWritesTheExchangeFormatThatImportsAsRepeats)
     TFImportDialog dialog(*Window->FDB, Window.get());
     dialog.OpenFile(Path);
     for (int line = 2; line <= 5; ++line)
-        EXPECT_EQ(dialog.LineState(line), QStringLiteral("повтор, пропускается")) << line;
+        EXPECT_EQ(dialog.LineState(line), QStringLiteral("повтор — пропуск")) << line;
     EXPECT_FALSE(dialog.btImport->isEnabled());
 }

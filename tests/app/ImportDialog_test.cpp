@@ -219,7 +219,7 @@ TEST_F(ImportDialogTest, BankStatementImportsThroughTheDialogAndAgainAddsNothing
     RunImport([&](TFImportDialog &dialog) {
         EXPECT_TRUE(dialog.lbLayout->text().contains(QStringLiteral("как при прошлой загрузке")));
         for (int line = 2; line <= 9; ++line)
-            EXPECT_EQ(dialog.LineState(line), QStringLiteral("повтор, пропускается")) << line;
+            EXPECT_EQ(dialog.LineState(line), QStringLiteral("повтор — пропуск")) << line;
         // The name mapped last time is mapped so again.
         ASSERT_EQ(MissingNames(dialog), QStringList{QStringLiteral("Виды расходов: Продукты")});
         EXPECT_EQ(qobject_cast<QComboBox *>(dialog.tblMissing->cellWidget(0, 3))->currentText(),
@@ -227,6 +227,7 @@ TEST_F(ImportDialogTest, BankStatementImportsThroughTheDialogAndAgainAddsNothing
         EXPECT_FALSE(dialog.btImport->isEnabled());
         EXPECT_TRUE(dialog.lbInfo->text().contains(QStringLiteral("повторы уже записанных пропускаются: 8")))
             << dialog.lbInfo->text().toStdString();
+        Save(dialog, QStringLiteral("import-preview-repeats"));
     });
     EXPECT_EQ(Env.Count(QStringLiteral("Expenses")) + Env.Count(QStringLiteral("Incomes")), 8);
 }
@@ -335,7 +336,7 @@ TEST_F(ImportDialogTest, OwnExportNeedsNoMappingAndBadFilesAreNamed)
     dialog.OpenFile(own);
     EXPECT_TRUE(dialog.lbLayout->text().contains(QStringLiteral("журнал «Доходы»"))) << dialog.lbLayout->text().toStdString();
     EXPECT_FALSE(dialog.cbCashType->isEnabled());
-    EXPECT_EQ(dialog.LineState(2), QStringLiteral("повтор, пропускается"));
+    EXPECT_EQ(dialog.LineState(2), QStringLiteral("повтор — пропуск"));
     EXPECT_EQ(dialog.LineState(3), QStringLiteral("доход 2") + QChar(0x00A0) + QStringLiteral("500.00"));
     EXPECT_EQ(MissingNames(dialog), QStringList{QStringLiteral("Виды денежных средств: Наличные")});
     dialog.Import();
