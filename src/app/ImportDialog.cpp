@@ -722,6 +722,8 @@ void TFImportDialog::Analyse()
             info += QStringLiteral("; …");
     }
     info += QLatin1Char('.');
+    if (cbCashType->isEnabled() && cbCashType->currentText().trimmed().isEmpty() && !FImporter->Refused().isEmpty())
+        info = QStringLiteral("Выберите вид средств для файла: в его строках он не указан. ") + info;
     FProblem = toWrite > 0 ? QString() : QStringLiteral("В файле нет операций для загрузки.");
     // Nothing to write only because everything is stored already is no error.
     lbInfo->setStyleSheet(FProblem.isEmpty() || duplicates > 0 ? QString() : QStringLiteral("color: #a12a1a;"));

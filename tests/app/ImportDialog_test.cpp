@@ -13,6 +13,7 @@
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/DBGridEh.h"
 #include "platform/widgets/FileDialogs.h"
+#include "sidepanel/TaskBar.CashTypeFilterFrame.h"
 #include "support/RecordingDialogHook.h"
 #include "support/ui/MainParts.h"
 #include "support/ui/MainWindowEnv.h"
@@ -332,16 +333,22 @@ TEST_F(ImportDialogTest, OwnExportNeedsNoMappingAndBadFilesAreNamed)
                 "2024-03-20;Наличные;Зарплата;остаток;2500.00;1;2\r\n");
     }
     Window = Env.Open();
-    TFImportDialog dialog(*Window->FDB, Window.get());
-    dialog.OpenFile(own);
-    EXPECT_TRUE(dialog.lbLayout->text().contains(QStringLiteral("журнал «Доходы»"))) << dialog.lbLayout->text().toStdString();
-    EXPECT_FALSE(dialog.cbCashType->isEnabled());
-    EXPECT_EQ(dialog.LineState(2), QStringLiteral("повтор — пропуск"));
-    EXPECT_EQ(dialog.LineState(3), QStringLiteral("доход 2") + QChar(0x00A0) + QStringLiteral("500.00"));
-    EXPECT_EQ(MissingNames(dialog), QStringList{QStringLiteral("Виды денежных средств: Наличные")});
-    dialog.Import();
+    ASSERT_EQ(Ui().FCashTypeFilterFrame->Count(), 1);
+    ChooseFile(own);
+    RunImport([&](TFImportDialog &dialog) {
+        EXPECT_TRUE(dialog.lbLayout->text().contains(QStringLiteral("журнал «Доходы»"))) << dialog.lbLayout->text().toStdString();
+        EXPECT_FALSE(dialog.cbCashType->isEnabled());
+        EXPECT_EQ(dialog.LineState(2), QStringLiteral("повтор — пропуск"));
+        EXPECT_EQ(dialog.LineState(3), QStringLiteral("доход 2") + QChar(0x00A0) + QStringLiteral("500.00"));
+        EXPECT_EQ(MissingNames(dialog), QStringList{QStringLiteral("Виды денежных средств: Наличные")});
+        QTest::mouseClick(dialog.btImport, Qt::LeftButton);
+        EXPECT_EQ(dialog.pgPages->currentIndex(), 1);
+    });
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) || '|' || sum(Planned) from Incomes")), QStringLiteral("2|1"));
+    // The new cash type joins the side panel's filter.
+    EXPECT_EQ(Ui().FCashTypeFilterFrame->Count(), 2);
 
+    TFImportDialog dialog(*Window->FDB, Window.get());
     struct TBadFile
     {
         QByteArray Bytes;
@@ -354,6 +361,14 @@ TEST_F(ImportDialogTest, OwnExportNeedsNoMappingAndBadFilesAreNamed)
     };
     // A statement read in an encoding the user forces on it that doesn't fit.
     dialog.OpenFile(BankFixture());
+    EXPECT_EQ(dialog.Problem(), QStringLiteral("В файле нет операций для загрузки.")) << "two cash types, none chosen";
+    EXPECT_TRUE(dialog.lbInfo->text().startsWith(QStringLiteral("Выберите вид средств для файла")))
+        << dialog.lbInfo->text().toStdString();
+    EXPECT_TRUE(dialog.lbInfo->text().contains(QStringLiteral("строка 2: не указан вид средств, и он не выбран для файла")))
+        << dialog.lbInfo->text().toStdString();
+    const int card = dialog.cbCashType->findText(QStringLiteral("Карта"));
+    dialog.cbCashType->setCurrentIndex(card);
+    Q_EMIT dialog.cbCashType->activated(card);
     ASSERT_EQ(dialog.Problem(), QString());
     dialog.cbEncoding->setCurrentIndex(dialog.cbEncoding->findData(QStringLiteral("UTF-8")));
     Q_EMIT dialog.cbEncoding->activated(dialog.cbEncoding->currentIndex());
