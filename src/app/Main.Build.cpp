@@ -5,6 +5,8 @@
 
 #include "app/About.h"
 #include "app/ActionIcons.h"
+#include "app/GridExport.h"
+#include "app/ImportDialog.h"
 #include "app/ProgramLook.h"
 #include "controls/ToolbarPictures.h"
 #include "controls/ZarnLib.Components.ZarnImgButton.h"
@@ -12,6 +14,7 @@
 #include "platform/Calculator.h"
 #include "platform/DataSource.h"
 #include "platform/widgets/ActionList.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/Chart.h"
 #include "platform/widgets/DBGridEh.h"
 #include "platform/widgets/DateEdit.h"
@@ -160,6 +163,12 @@ void TFMain::BuildForm()
         };
     }
     dbgExpenses->OnColEnter = [this](TDBGridEh &) { dbgExpensesColEnter(); };
+    const std::pair<TDBGridEh *, QString> exported[] = {
+        {dbgIncomes, QStringLiteral("Доходы")},          {dbgExpenses, QStringLiteral("Расходы")},
+        {dbgTransfers, QStringLiteral("Переводы")},      {dbgReportMain, QStringLiteral("Результаты")},
+        {dbgIncomesReport, QStringLiteral("Доходы по видам")}, {dbgExpensesReport, QStringLiteral("Расходы по видам")}};
+    for (const auto &[grid, name] : exported)
+        AddGridExportMenu(*grid, name);
 }
 
 void TFMain::BuildActions()
@@ -190,6 +199,8 @@ void TFMain::BuildActions()
     acJournalFilter->SetChecked(false);
     acRunCalc = add("acRunCalc", QStringLiteral("Калькулятор"), QString(), -1);
     acBackups = add("acBackups", QStringLiteral("Резервные копии..."), data, -1);
+    acExportJournal = add("acExportJournal", QStringLiteral("Экспорт журнала..."), data, -1);
+    acImportStatement = add("acImportStatement", QStringLiteral("Импорт выписки..."), data, -1);
 
     alMain->OnUpdate = [this](TAction &) { UpdateMainActions(); };
     acExit->OnExecute = [this](TAction &) { close(); };
@@ -202,6 +213,10 @@ void TFMain::BuildActions()
     acJournalFilter->OnExecute = [this](TAction &) { acJournalFilterExecute(); };
     acRunCalc->OnExecute = [](TAction &) { RunCalculator(); };
     acBackups->OnExecute = [this](TAction &) { acBackupsExecute(); };
+    acExportJournal->OnExecute = [this](TAction &) { Guarded(&TFMain::acExportJournalExecute, this); };
+    acImportStatement->OnExecute = [this](TAction &) {
+        Guarded([this] { ImportStatement(*FDB, this, [this] { DataChanged(); }); });
+    };
 
     pmLibs = new QMenu(this);
     pmLibs->setObjectName(QStringLiteral("pmLibs"));
@@ -213,6 +228,8 @@ void TFMain::BuildActions()
     pmData = new QMenu(this);
     pmData->setObjectName(QStringLiteral("pmData"));
     pmData->addAction(acBackups);
+    pmData->addAction(acImportStatement);
+    pmData->addAction(acExportJournal);
 }
 
 void TFMain::BuildTopBar(QWidget *parent)

@@ -208,6 +208,8 @@ void TFMain::JournalPageChange(int page)
 void TFMain::UpdateMainActions()
 {
     acJournalAdd->SetEnabled(IsJournalPage(JournalPage()));
+    acImportStatement->SetEnabled(FDB && FDB->IsActive());
+    acExportJournal->SetEnabled(acJournalAdd->Enabled() && acImportStatement->Enabled());
     const ITallysetJournalPtr journal = CurrentJournal();
     const bool hasRecord = acJournalAdd->Enabled() && journal && journal->GetCurrentRecord().ID > 0;
     acJournalEdit->SetEnabled(hasRecord);

@@ -105,6 +105,12 @@ public:
     // The care of the database file: start checks, automatic copies; null
     // before the creation handler has run.
     TDatabaseKeeper *DatabaseKeeper() const { return FDatabaseKeeper.get(); }
+    // After records and list entries were written behind the journals' back
+    // (an import): rereads the cash types, the journals, the reports and the
+    // chart shown.
+    void DataChanged();
+    // Writes the current journal for the working period in the exchange format.
+    void acExportJournalExecute();
 
     // Handlers, public for the side panel and for tests.
     void MsgInit();
@@ -258,6 +264,8 @@ private:
     TAction *acJournalFilter = nullptr;
     TAction *acRunCalc = nullptr;
     TAction *acBackups = nullptr;
+    TAction *acExportJournal = nullptr;
+    TAction *acImportStatement = nullptr;
     QMenu *pmLibs = nullptr;
     QMenu *pmData = nullptr;
     TDataSource *dsIncomes = nullptr;

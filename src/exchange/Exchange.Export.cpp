@@ -83,7 +83,7 @@ int ExportJournal(IDBConnection &db, const TJournalExport &what, const QString &
     TStrings params;
     params.Add(QStringLiteral("bdate=") + MSAccessDate(FromQDate(what.From.isValid() ? what.From : c_firstDay)));
     params.Add(QStringLiteral("edate=") + MSAccessDate(FromQDate(what.Until.isValid() ? what.Until : c_lastDay)));
-    params.Add(QStringLiteral("planned=1"));
+    params.Add(what.Planned ? QStringLiteral("planned=1") : QStringLiteral("planned=0"));
     IQueryPtr query = db.CreateQuery();
     query->Open(SetTextValues(JournalSql(what.Kind), params));
     TDataSet *data = query->GetData();

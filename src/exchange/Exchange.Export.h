@@ -19,9 +19,10 @@ struct TJournalExport
     QDate From;        // invalid: from the first record
     QDate Until;       // invalid: to the last record
     QChar Delimiter = QLatin1Char(',');
+    bool Planned = true;  // planned records too
 };
 
-// Writes every record of the journal within the dates, planned ones too, in
+// Writes every record of the journal within the dates (planned ones as asked), in
 // date order, one per line under JournalExportHeader, as UTF-8 CSV: dates
 // ISO, amounts with "." and two decimals, planned 0 or 1. The file is
 // replaced only when all of it is written. Returns the number of records.

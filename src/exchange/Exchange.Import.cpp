@@ -1,5 +1,6 @@
 #include "exchange/Exchange.Import.h"
 
+#include "db/Constants.Import.h"
 #include "db/Utils.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
@@ -7,6 +8,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <QVector>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,14 +24,77 @@ QString RecordKey(TJournalKind kind, int cash, int dst, const QDate &date, doubl
            description;
 }
 
-const QString &NewRecordSql(TJournalKind kind)
+// Rows a statement of the import writes at most.
+constexpr int c_batchRows = 200;
+
+const QString &ImportSql(TJournalKind kind)
 {
     switch (kind) {
-    case jkIncomes: return c_sqlJrIncomesNewRecord;
-    case jkExpenses: return c_sqlJrExpensesNewRecord;
-    default: return c_sqlJrTransfersNewRecord;
+    case jkIncomes: return c_sqlImportIncomes;
+    case jkExpenses: return c_sqlImportExpenses;
+    default: return c_sqlImportTransfers;
     }
 }
+
+const QString &JournalTable(TJournalKind kind);
+
+// Writes the records of one journal after another, many a statement, and
+// links each expense to its tags and each statement operation to its FITID
+// once the records have their identities.
+class TBatchWriter
+{
+public:
+    explicit TBatchWriter(IDBConnection &db) : FDB(db) {}
+
+    // A completed row of `kind`; `tagIDs` are linked to its record, and a
+    // non-empty `fitid` is kept with it under `account`.
+    void Add(TJournalKind kind, const QString &row, QVector<int> tagIDs, const QString &account = QString(),
+             const QString &fitid = QString())
+    {
+        if (!FRows.isEmpty() && (kind != FKind || FRows.size() >= c_batchRows))
+            Flush();
+        FKind = kind;
+        FRows << row;
+        FTagIDs.push_back(std::move(tagIDs));
+        FIdentities.push_back({account, fitid});
+    }
+
+    void Flush()
+    {
+        if (FRows.isEmpty())
+            return;
+        FDB.ExecSQL(Format(ImportSql(FKind), {FRows.join(QStringLiteral(", "))}));
+        const bool tagged =
+            std::any_of(FTagIDs.begin(), FTagIDs.end(), [](const QVector<int> &ids) { return !ids.isEmpty(); });
+        const bool identified = std::any_of(FIdentities.begin(), FIdentities.end(),
+                                            [](const auto &identity) { return !identity.second.isEmpty(); });
+        if (tagged || identified) {
+            // The rows of one statement take consecutive identities in their order.
+            const int first = FDB.GetLastIdentity() - int(FRows.size()) + 1;
+            QStringList links;
+            for (size_t k = 0; k < FTagIDs.size(); ++k)
+                for (int tag : FTagIDs[k])
+                    links << Format(c_sqlImportTagRow, {first + int(k), tag});
+            for (qsizetype from = 0; from < links.size(); from += c_batchRows)
+                FDB.ExecSQL(Format(c_sqlImportTags, {links.mid(from, c_batchRows).join(QStringLiteral(", "))}));
+            for (size_t k = 0; k < FIdentities.size(); ++k)
+                if (!FIdentities[k].second.isEmpty())
+                    FDB.ExecSQL(Format(c_sqlImportedNewRecord,
+                                       {JournalTable(FKind), first + int(k), QuotedProcess(FIdentities[k].first),
+                                        QuotedProcess(FIdentities[k].second)}));
+        }
+        FRows.clear();
+        FTagIDs.clear();
+        FIdentities.clear();
+    }
+
+private:
+    IDBConnection &FDB;
+    TJournalKind FKind = jkExpenses;
+    QStringList FRows;
+    std::vector<QVector<int>> FTagIDs;
+    std::vector<std::pair<QString, QString>> FIdentities; // account and FITID of each row
+};
 
 const QString &GetRecordsSql(TJournalKind kind)
 {
@@ -328,6 +393,7 @@ TImportSummary TImporter::Run(bool allowDuplicates, bool dryRun, const TImportPr
         summary.Added << QStringLiteral("%1: %2").arg(ImportListName(missing.List), missing.Name);
     }
 
+    TBatchWriter writer(FDB);
     const int total = int(FLines.size());
     for (int i = 0; i < total; ++i) {
         if (progress && i % 200 == 0 && !progress(i, total))
@@ -343,28 +409,17 @@ TImportSummary TImporter::Run(bool allowDuplicates, bool dryRun, const TImportPr
                                ? Resolve(ilCashTypes, line.DstCashTypeName)
                                : Resolve(line.Kind == jkIncomes ? ilIncomeTypes : ilExpenseTypes, TypeFor(line));
         // Incomes and expenses take the kind first, transfers the source first.
-        const QVariantList args = line.Kind == jkTransfers
-                                      ? QVariantList{cash, second}
-                                      : QVariantList{second, cash};
-        FDB.ExecSQL(Format(NewRecordSql(line.Kind),
-                           args + QVariantList{MSAccessDate(FromQDate(line.Date)), line.Sum, line.Planned ? 1 : 0,
-                                               QuotedProcess(line.Description)}));
-        const bool tagged = line.Kind == jkExpenses && !line.Tags.isEmpty();
-        const int record = tagged || !line.FITID.isEmpty() ? FDB.GetLastIdentity() : 0;
-        if (!line.FITID.isEmpty())
-            FDB.ExecSQL(Format(c_sqlImportedNewRecord, {JournalTable(line.Kind), record, QuotedProcess(line.Account),
-                                                        QuotedProcess(line.FITID)}));
-        if (tagged) {
-            const int owner = record;
-            QSet<int> linked;
+        QVariantList args = line.Kind == jkTransfers ? QVariantList{cash, second} : QVariantList{second, cash};
+        args << MSAccessDate(FromQDate(line.Date)) << line.Sum << (line.Planned ? 1 : 0) << QuotedProcess(line.Description);
+        QVector<int> tagIDs;
+        if (line.Kind == jkExpenses && !line.Tags.isEmpty()) {
             TStringList names;
             bool renamed = false;
             for (const QString &tag : TagNames(line.Tags)) {
                 const int id = Resolve(ilTags, tag);
-                if (linked.contains(id))
+                if (tagIDs.contains(id))
                     continue;
-                linked.insert(id);
-                FDB.ExecSQL(Format(c_sqlTagsNewRecord, {owner, id}));
+                tagIDs << id;
                 // A tag mapped onto an entry of another name is written by that name.
                 QString shown = tag;
                 const auto m = FMissingIndex[ilTags].constFind(Key(tag));
@@ -376,10 +431,14 @@ TImportSummary TImporter::Run(bool allowDuplicates, bool dryRun, const TImportPr
                 }
                 names.Add(shown);
             }
-            FDB.ExecSQL(Format(c_sqlTagsUpdateRecord, {QuotedProcess(renamed ? names.CommaText() : line.Tags), owner}));
-        }
+            args << QuotedProcess(renamed ? names.CommaText() : line.Tags);
+        } else if (line.Kind == jkExpenses)
+            args << QString();
+        writer.Add(line.Kind, Format(line.Kind == jkExpenses ? c_sqlImportExpenseRow : c_sqlImportRow, args),
+                   std::move(tagIDs), line.Account, line.FITID);
         ++summary.Imported[line.Kind];
     }
+    writer.Flush();
     if (progress)
         progress(total, total);
     if (!dryRun) {

@@ -1,4 +1,5 @@
 #include "db/Constants.h"
+#include "db/Constants.Import.h"
 #include "db/DBEngine.Core.h"
 #include "db/Utils.h"
 #include "platform/DateTime.h"
@@ -134,6 +135,22 @@ const StatementCase c_cases[] = {
     {"TagsDeleteRecords", [] { return Format(c_sqlTagsDeleteRecords, {1}); }, {}, -1},
     {"TagsNewRecord", [] { return Format(c_sqlTagsNewRecord, {1, 1}); }, {}, -1},
     {"TagsUpdateRecord", [] { return Format(c_sqlTagsUpdateRecord, {QuotedProcess(QStringLiteral("\"отпуск море\",дача")), 1}); }, {}, -1},
+    {"ImportIncomes", [] {
+         return Format(c_sqlImportIncomes, {Format(c_sqlImportRow, {1, 1, Date(2012, 1, 5), 12.5, 0, QuotedProcess(QStringLiteral("\"a\", b"))}) +
+                                            QStringLiteral(", ") + Format(c_sqlImportRow, {1, 2, Date(2012, 1, 6), 7.0, 1, QString()})});
+     }, {}, -1},
+    {"ImportExpenses", [] {
+         return Format(c_sqlImportExpenses, {Format(c_sqlImportExpenseRow, {1, 1, Date(2012, 1, 5), 3.5, 0, QStringLiteral("50% #1"), QString()}) +
+                                             QStringLiteral(", ") +
+                                             Format(c_sqlImportExpenseRow, {1, 2, Date(2012, 1, 6), 4.0, 0, QString(),
+                                                                                QuotedProcess(QStringLiteral("\"отпуск\",дача"))})});
+     }, {}, -1},
+    {"ImportTransfers", [] {
+         return Format(c_sqlImportTransfers, {Format(c_sqlImportRow, {1, 2, Date(2012, 1, 5), 100.0, 0, QStringLiteral("снял")})});
+     }, {}, -1},
+    {"ImportTags", [] {
+         return Format(c_sqlImportTags, {Format(c_sqlImportTagRow, {1, 1})});
+     }, {}, -1},
     {"RepMainReportSomeCashTypes", [] { return Fill(c_sqlRepMainReport, {"idset_condition=ct.id in (1,2)"}); },
      Cols{"Name", "ct_id", "startrem", "debet", "credit", "transferdebet", "transfercredit", "endrem"}, 2},
     {"RepMainReportAllCashTypes", [] { return Fill(c_sqlRepMainReport, {"idset_condition=ct.id > 0"}); },

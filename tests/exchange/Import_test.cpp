@@ -304,6 +304,43 @@ TEST_F(ImportTest, MissingNamesAreMappedOrAdded)
     EXPECT_EQ(Count("CashTypes"), 1);
 }
 
+TEST_F(ImportTest, TagsLinkToTheirOwnRecordsAcrossLongRunsOfOneJournal)
+{
+    const int card = AddName(c_tbCashTypes, QStringLiteral("Карта"));
+    const int food = AddName(c_tbExpenseTypes, QStringLiteral("Еда"));
+    UseDotDecimalSeparator();
+    // A stored record and a deleted one, so identities don't start at 1.
+    FDB->ExecSQL(Format(c_sqlJrExpensesNewRecord, {food, card, MSAccessDate(EncodeDate(2023, 1, 1)), 1.0, 0, QString()}));
+    FDB->ExecSQL(Format(c_sqlJrExpensesNewRecord, {food, card, MSAccessDate(EncodeDate(2023, 1, 2)), 2.0, 0, QString()}));
+    FDB->ExecSQL(Format(c_sqlDeleteRecordByID, {c_tbJrExpenses, 2}));
+    std::vector<TImportLine> lines;
+    int tagged = 0;
+    for (int i = 0; i < 700; ++i) {
+        TImportLine l;
+        l.Line = i + 1;
+        // Long runs of expenses with one income between them.
+        l.Kind = i % 350 == 100 ? jkIncomes : jkExpenses;
+        l.Date = QDate(2024, 1, 1).addDays(i % 300);
+        l.Sum = 10 + i;
+        l.Description = QStringLiteral("строка %1").arg(i + 1);
+        l.CashTypeName = QStringLiteral("Карта");
+        if (l.Kind == jkExpenses && i % 3 == 0) {
+            l.Tags = QStringLiteral("t%1").arg(i % 7);
+            ++tagged;
+        }
+        lines.push_back(l);
+    }
+    TImporter importer(*FDB);
+    importer.SetLines(lines, {});
+    EXPECT_EQ(importer.Run(false, false).ImportedTotal(), 700);
+    EXPECT_EQ(Count("ExpensesTags"), tagged);
+    EXPECT_EQ(Rows(*FDB, "select count(*) from Expenses e join ExpensesTags et on et.OwnerID = e.ID "
+                         "join Tags t on t.ID = et.TagID where t.Name = e.Tags"),
+              QStringList{QString::number(tagged)});
+    EXPECT_EQ(Rows(*FDB, "select Tags from Expenses where Description = 'строка 4'"), QStringList{QStringLiteral("t3")});
+    EXPECT_EQ(Rows(*FDB, "select count(*) from Expenses where Tags = ''"), QStringList{QString::number(700 - 2 - tagged + 1)});
+}
+
 TEST_F(ImportTest, CancelAndDryRunLeaveNothing)
 {
     std::vector<TImportLine> lines;
