@@ -196,9 +196,14 @@ TEST(MainProgramStart, UpgradesAFileOfAnOlderSchemaAndRefusesANewerOne)
     EXPECT_EQ(start(), QStringList());
     EXPECT_EQ(Contents(path).last(), QStringLiteral("user_version %1").arg(c_SchemaVersion));
     EXPECT_EQ(EveryRow(path), rows);
-    const QStringList copies = QDir(QFileInfo(path).absolutePath() + QStringLiteral("/backups"))
-                                   .entryList({QStringLiteral("tallyset-*.mdb")}, QDir::Files);
-    ASSERT_EQ(copies.size(), 1);
+    // The upgrade's own copy and the day's copy, both of the file as it was.
+    const QDir backups(QFileInfo(path).absolutePath() + QStringLiteral("/backups"));
+    const QStringList copies = backups.entryList({QStringLiteral("tallyset-*.mdb")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 2);
+    for (const QString &copy : copies) {
+        EXPECT_EQ(Contents(backups.filePath(copy)).last(), QStringLiteral("user_version 1")) << copy.toStdString();
+        EXPECT_EQ(EveryRow(backups.filePath(copy)), rows) << copy.toStdString();
+    }
 
     {
         TSqlConnection c;
