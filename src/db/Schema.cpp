@@ -1,4 +1,5 @@
 #include "db/Schema.h"
+#include "db/Schema.Bin.h"
 
 #include "platform/Exception.h"
 #include "platform/SqlEngine.h"
@@ -103,6 +104,7 @@ void CreateSchema(sqlite3 *db)
     Exec(db, "BEGIN IMMEDIATE");
     try {
         Exec(db, kSchema);
+        CreateBinTables(db);
         Exec(db, "COMMIT");
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
