@@ -188,6 +188,13 @@ void TFMain::BuildActions()
     acJournalFilter = add("acJournalFilter", QStringLiteral("Фильтр"), QString(), -1);
     acJournalFilter->SetChecked(false);
     acRunCalc = add("acRunCalc", QStringLiteral("Калькулятор"), QString(), -1);
+    // Inside a text field its own undo wins: the field takes Ctrl+Z as a shortcut override.
+    const QString edit = QStringLiteral("Правка");
+    acUndo = add("acUndo", c_intfUndo, edit, -1);
+    acUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    acRedo = add("acRedo", c_intfRedo, edit, -1);
+    acRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    acBin = add("acBin", c_intfBinAction, QStringLiteral("Данные"), -1);
 
     alMain->OnUpdate = [this](TAction &) { UpdateMainActions(); };
     acExit->OnExecute = [this](TAction &) { close(); };
@@ -199,6 +206,9 @@ void TFMain::BuildActions()
     acLibExpenseTypes->OnExecute = [this](TAction &) { PostAction(c_msg_actn_LibExpenseTypes); };
     acJournalFilter->OnExecute = [this](TAction &) { acJournalFilterExecute(); };
     acRunCalc->OnExecute = [](TAction &) { RunCalculator(); };
+    acUndo->OnExecute = [this](TAction &) { PostAction(c_msg_actn_Undo); };
+    acRedo->OnExecute = [this](TAction &) { PostAction(c_msg_actn_Redo); };
+    acBin->OnExecute = [this](TAction &) { PostAction(c_msg_actn_Bin); };
 
     pmLibs = new QMenu(this);
     pmLibs->setObjectName(QStringLiteral("pmLibs"));
@@ -209,6 +219,11 @@ void TFMain::BuildActions()
     // The file's own tasks (copies, the bin, exchange with other programs).
     pmData = new QMenu(this);
     pmData->setObjectName(QStringLiteral("pmData"));
+    pmData->setToolTipsVisible(true);
+    pmData->addAction(acUndo);
+    pmData->addAction(acRedo);
+    pmData->addSeparator();
+    pmData->addAction(acBin);
 }
 
 void TFMain::BuildTopBar(QWidget *parent)

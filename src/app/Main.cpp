@@ -80,6 +80,7 @@ void TFMain::FormCreate()
     TDBGridEhDecorator::CreateForGrids(
         {dbgIncomes, dbgExpenses, dbgTransfers, dbgReportMain, dbgIncomesReport, dbgExpensesReport});
     FDB = TDBConnection::Create();
+    FHistory = std::make_unique<THistory>(FDB);
 
     FIncomeTypesLib = std::make_shared<TIncomeTypesLib>(FDB);
     FExpenseTypesLib = std::make_shared<TExpenseTypesLib>(FDB);

@@ -250,3 +250,6 @@ constexpr int c_msg_actn_JournalDelete = 27;
 constexpr int c_msg_actn_LibCashTypes = 28;
 constexpr int c_msg_actn_LibIncomeTypes = 29;
 constexpr int c_msg_actn_LibExpenseTypes = 30;
+constexpr int c_msg_actn_Undo = 31;
+constexpr int c_msg_actn_Redo = 32;
+constexpr int c_msg_actn_Bin = 33;
