@@ -146,6 +146,9 @@ QString TCommonJournal::RecordHistory(THistory::TScope &history, const std::opti
         return QString();
     const std::optional<TRecordImage> after =
         afterID > 0 ? ReadRecordImage(*FDB, GetKind(), afterID) : std::nullopt;
+    // A save that changed nothing is no change to undo.
+    if (before && after && *before == *after)
+        return QString();
     history.Add(std::make_shared<TRecordStep>(GetKind(), before, after, viaBin));
     if (!before)
         return RecordChangeText(c_intfHistoryAdd, *after);

@@ -249,7 +249,10 @@ TEST_F(HistoryTest, NothingToUndoAndNewChangeClearsRedo)
     }
     EXPECT_THROW(FHistory->Redo(), Exception);
     FJournals[jkExpenses]->AddRecord(Expense(10, QString()));
-    FJournals[jkExpenses]->AddRecord(Expense(20, QString()));
+    const TJournalRecord second = FJournals[jkExpenses]->AddRecord(Expense(20, QString()));
+    // Saving a record unchanged records nothing.
+    FJournals[jkExpenses]->UpdateRecord(second);
+    EXPECT_EQ(FHistory->UndoCount(), 2);
     FHistory->Undo();
     EXPECT_TRUE(FHistory->CanRedo());
     TLibRecord entry = TLibRecord::Create(QStringLiteral("Кафе"), -1);
