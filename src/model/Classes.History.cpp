@@ -10,10 +10,12 @@
 namespace
 {
 
+// Never destroyed: a history held by a static object may end after every
+// function-local static is gone.
 QHash<const IDBConnection *, THistory *> &Registry()
 {
-    static QHash<const IDBConnection *, THistory *> registry;
-    return registry;
+    static auto *registry = new QHash<const IDBConnection *, THistory *>();
+    return *registry;
 }
 
 bool IsTransfer(TJournalKind kind)
