@@ -17,6 +17,7 @@
 #include "exchange/Exchange.Import.h"
 #include "exchange/Exchange.Statement.h"
 #include "model/Classes.Diagrams.h"
+#include "model/Classes.History.h"
 #include "model/Classes.Journals.h"
 #include "model/Classes.Libs.h"
 #include "model/Classes.Reports.h"
@@ -55,12 +56,15 @@ struct TApp
     ITallysetJournalPtr Incomes, Expenses, Transfers;
     ITallysetCustomReportPtr RepMain, RepIncomes, RepExpenses;
     std::unique_ptr<TDiagramManager> Diagrams;
+    // Saves and deletes record their steps here, as in the main window.
+    std::unique_ptr<THistory> History;
     TDateTime BDate = EncodeDate(2025, 12, 1);
     TDateTime EDate = EncodeDate(2025, 12, 31);
 
     explicit TApp(const QString &path)
     {
         DB = TDBConnection::Create();
+        History = std::make_unique<THistory>(DB);
         IncomeTypes = std::make_shared<TIncomeTypesLib>(DB);
         ExpenseTypes = std::make_shared<TExpenseTypesLib>(DB);
         CashTypes = std::make_shared<TCashTypesLib>(DB);
@@ -466,6 +470,71 @@ BENCHMARK(BM_ImportCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Last: it adds rows to the databases the others read.
 TALLYSET_BENCH_PAIR(SaveExpense, SaveExpense(app));
+
+// --- Deleting an expense with its tags into the bin (the history records it).
+// Each iteration deletes the same expense; its undo (untimed) puts it back with
+// its ID, so the program and the plain sqlite3 twin replay the same work.
+namespace
+{
+
+struct TDeleteWork
+{
+    int ID = -1;
+    QStringList Delete, Back;
+};
+
+TDeleteWork &DeleteWorkFor(int operations)
+{
+    static std::map<int, TDeleteWork> works;
+    TDeleteWork &work = works[operations];
+    if (work.ID < 0) {
+        TApp &app = AppFor(operations);
+        TJournalRecord rec = TJournalRecord::Create(EncodeDate(2025, 12, 16));
+        rec.Link1 = TLink::Create(1, QString());
+        rec.Link2 = TLink::Create(2, QString());
+        rec.Sum = 54.32;
+        rec.Description = QStringLiteral("Удаляемая покупка");
+        rec.Tags = QStringLiteral("еда,дети,рынок");
+        work.ID = app.Expenses->AddRecord(rec).ID;
+        work.Delete = Capture(app.DB->Engine(), [&] { app.Expenses->DeleteRecord(work.ID); });
+        work.Back = Capture(app.DB->Engine(), [&] { app.History->Undo(); });
+    }
+    return work;
+}
+
+} // namespace
+
+void BM_DeleteExpense(benchmark::State &state)
+{
+    const int ops = int(state.range(0));
+    TApp &app = AppFor(ops);
+    const int id = DeleteWorkFor(ops).ID;
+    for (auto _ : state) {
+        app.Expenses->DeleteRecord(id);
+        state.PauseTiming();
+        app.History->Undo();
+        state.ResumeTiming();
+    }
+    Finish(state);
+}
+
+void BM_DeleteExpenseRaw(benchmark::State &state)
+{
+    const int ops = int(state.range(0));
+    const TDeleteWork &work = DeleteWorkFor(ops);
+    const QList<QByteArray> del = Utf8(work.Delete), back = Utf8(work.Back);
+    TRawDb raw(BenchData::DatabaseFor(ops));
+    for (auto _ : state) {
+        raw.Replay(del, state);
+        state.PauseTiming();
+        raw.Replay(back, state);
+        state.ResumeTiming();
+    }
+    state.counters["statements"] = double(del.size());
+    Finish(state);
+}
+BENCHMARK(BM_DeleteExpense)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteExpenseRaw)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -198,6 +198,13 @@ void TFMain::BuildActions()
     acJournalFilter = add("acJournalFilter", QStringLiteral("Фильтр"), QString(), -1);
     acJournalFilter->SetChecked(false);
     acRunCalc = add("acRunCalc", QStringLiteral("Калькулятор"), QString(), -1);
+    // Inside a text field its own undo wins: the field takes Ctrl+Z as a shortcut override.
+    const QString edit = QStringLiteral("Правка");
+    acUndo = add("acUndo", c_intfUndo, edit, -1);
+    acUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    acRedo = add("acRedo", c_intfRedo, edit, -1);
+    acRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    acBin = add("acBin", c_intfBinAction, data, -1);
     acBackups = add("acBackups", QStringLiteral("Резервные копии..."), data, -1);
     acExportJournal = add("acExportJournal", QStringLiteral("Экспорт журнала..."), data, -1);
     acImportStatement = add("acImportStatement", QStringLiteral("Импорт выписки..."), data, -1);
@@ -212,6 +219,9 @@ void TFMain::BuildActions()
     acLibExpenseTypes->OnExecute = [this](TAction &) { PostAction(c_msg_actn_LibExpenseTypes); };
     acJournalFilter->OnExecute = [this](TAction &) { acJournalFilterExecute(); };
     acRunCalc->OnExecute = [](TAction &) { RunCalculator(); };
+    acUndo->OnExecute = [this](TAction &) { PostAction(c_msg_actn_Undo); };
+    acRedo->OnExecute = [this](TAction &) { PostAction(c_msg_actn_Redo); };
+    acBin->OnExecute = [this](TAction &) { PostAction(c_msg_actn_Bin); };
     acBackups->OnExecute = [this](TAction &) { acBackupsExecute(); };
     acExportJournal->OnExecute = [this](TAction &) { Guarded(&TFMain::acExportJournalExecute, this); };
     acImportStatement->OnExecute = [this](TAction &) {
@@ -227,7 +237,13 @@ void TFMain::BuildActions()
     // The file's own tasks (copies, the bin, exchange with other programs).
     pmData = new QMenu(this);
     pmData->setObjectName(QStringLiteral("pmData"));
+    pmData->setToolTipsVisible(true);
+    pmData->addAction(acUndo);
+    pmData->addAction(acRedo);
+    pmData->addSeparator();
     pmData->addAction(acBackups);
+    pmData->addAction(acBin);
+    pmData->addSeparator();
     pmData->addAction(acImportStatement);
     pmData->addAction(acExportJournal);
 }

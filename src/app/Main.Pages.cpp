@@ -3,8 +3,11 @@
 // the smart filter and sorting, the reports page's layout and the diagrams.
 #include "app/Main.h"
 
+#include "app/BinDialog.h"
+#include "app/Settings.h"
 #include "controls/ZarnLib.Components.ZarnImgButton.h"
 #include "db/Utils.h"
+#include "platform/Format.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/Chart.h"
 #include "platform/widgets/DBGridEh.h"
@@ -19,6 +22,7 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace {
@@ -226,6 +230,13 @@ void TFMain::UpdateMainActions()
         button->setEnabled(action->Enabled());
         button->Invalidate();
     }
+    const bool canUndo = FHistory && FHistory->CanUndo();
+    const bool canRedo = FHistory && FHistory->CanRedo();
+    acUndo->SetEnabled(canUndo);
+    acUndo->SetHint(canUndo ? Format(c_intfUndoHint, {FHistory->UndoText()}) : c_intfUndo);
+    acRedo->SetEnabled(canRedo);
+    acRedo->SetHint(canRedo ? Format(c_intfRedoHint, {FHistory->RedoText()}) : c_intfRedo);
+    acBin->SetEnabled(FDB && FDB->IsActive());
 }
 
 void TFMain::PostAction(int code)
@@ -271,9 +282,92 @@ void TFMain::MsgActionControl(int code)
         if (LibEditor)
             LibEditor(FExpenseTypesLib);
         break;
+    case c_msg_actn_Undo:
+        acUndoExecute();
+        break;
+    case c_msg_actn_Redo:
+        acRedoExecute();
+        break;
+    case c_msg_actn_Bin:
+        acBinExecute();
+        break;
     default:
         break;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Undo, redo and the bin
+
+void TFMain::acUndoExecute()
+{
+    RunHistory(true);
+}
+
+void TFMain::acRedoExecute()
+{
+    RunHistory(false);
+}
+
+void TFMain::RunHistory(bool undo)
+{
+    if (!FHistory)
+        return;
+    if (undo ? !FHistory->CanUndo() : !FHistory->CanRedo()) {
+        ShowInfo(undo ? c_msgNothingToUndo : c_msgNothingToRedo);
+        return;
+    }
+    THistoryTarget target;
+    try {
+        target = undo ? FHistory->Undo() : FHistory->Redo();
+    } catch (const EHistoryConflict &e) {
+        ShowInfo(e.Message());
+        return;
+    }
+    ShowHistoryTarget(target);
+}
+
+void TFMain::acBinExecute()
+{
+    if (!FDB || !FDB->IsActive())
+        return;
+    const THistoryTarget restored = TFBin::Execute(this, FDB);
+    if (restored.Kind >= 0)
+        ShowHistoryTarget(restored);
+}
+
+void TFMain::ShowHistoryTarget(const THistoryTarget &target)
+{
+    for (const ITallysetLibPtr &lib : {FIncomeTypesLib, FExpenseTypesLib, FCashTypes})
+        if (lib->GetQuery()->Active())
+            lib->Refresh();
+    if (target.LibTable.compare(c_tbCashTypes, Qt::CaseInsensitive) == 0)
+        CashTypesChanged();
+    FManager->Refresh();
+    sStatusBar1->clearMessage();
+    const ITallysetJournalPtr journals[] = {FIncomesJournal, FExpensesJournal, FTransfersJournal};
+    if (target.Kind >= jkIncomes && target.Kind <= jkTransfers && ReadRecordImage(*FDB, TJournalKind(target.Kind), target.ID)) {
+        SetJournalPage(target.Kind);
+        const IQueryPtr query = journals[target.Kind]->GetQuery()->GetQuery();
+        query->LocateByID(target.ID);
+        if (journals[target.Kind]->GetCurrentRecord().ID != target.ID)
+            sStatusBar1->showMessage(c_msgOutOfPeriod);
+        if (TDBGridEh *grid = CurrentJournalGrid())
+            grid->setFocus();
+    }
+    if (JournalPage() == jpDiagrams)
+        lbReportsListClick();
+    if (FSmartDiagrammTimer)
+        FSmartDiagrammTimer->ExecMethod();
+    UpdateMainActions();
+}
+
+void TFMain::PurgeBin()
+{
+    if (!FDB || !FDB->IsActive())
+        return;
+    const int days = qMax(0, Settings().LoadInteger(c_iniBin, c_iniKeyBinDays, c_BinDefaultDays));
+    TBin(FDB).Purge(QDateTime::currentDateTime().addDays(-days));
 }
 
 // ---------------------------------------------------------------------------

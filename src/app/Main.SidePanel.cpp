@@ -5,6 +5,7 @@
 #include "app/Main.h"
 
 #include "platform/widgets/ActionList.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/DBGridEh.h"
 #include "platform/widgets/DateEdit.h"
 #include "sidepanel/TaskBar.CashTypeFilterFrame.h"
@@ -135,6 +136,7 @@ void TFMain::SidePanelPageChange(int page)
 
 void TFMain::MsgInit()
 {
+    Guarded(&TFMain::PurgeBin, this);
     if (FSmartDiagrammTimer)
         FSmartDiagrammTimer->ExecMethod();
 }

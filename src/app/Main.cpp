@@ -87,6 +87,7 @@ void TFMain::FormCreate()
     TDBGridEhDecorator::CreateForGrids(
         {dbgIncomes, dbgExpenses, dbgTransfers, dbgReportMain, dbgIncomesReport, dbgExpensesReport});
     FDB = TDBConnection::Create();
+    FHistory = std::make_unique<THistory>(FDB);
     if (auto *connection = dynamic_cast<TDBConnection *>(FDB.get()))
         connection->SetRestoredHandler([this] {
             // After the statement that noticed it has unwound.

@@ -4,6 +4,7 @@
 #include "db/Classes.TallysetManager.h"
 #include "db/Constants.h"
 #include "model/Classes.Diagrams.h"
+#include "model/Classes.History.h"
 #include "model/Classes.Journals.h"
 #include "model/Classes.Reports.h"
 #include "platform/widgets/DBGridEh.h"
@@ -111,6 +112,19 @@ public:
     void DataChanged();
     // Writes the current journal for the working period in the exchange format.
     void acExportJournalExecute();
+    // Undoes or redoes the latest change of the history; a change that cannot
+    // run is reported and nothing is written.
+    void acUndoExecute();
+    void acRedoExecute();
+    // Opens the bin; shows the last record it restored.
+    void acBinExecute();
+    // After the file changed under the views: reopens the lists, the journals,
+    // the reports, the cash-type filter (when cash types changed) and the
+    // context chart, and moves the journal's grid to the record; the status bar
+    // says when the record lies outside the working period.
+    void ShowHistoryTarget(const THistoryTarget &target);
+    // Removes the bin's records older than its days (INI "Bin", "keep_days", 30).
+    void PurgeBin();
 
     // Handlers, public for the side panel and for tests.
     void MsgInit();
@@ -159,6 +173,8 @@ public:
     std::unique_ptr<TDiagramManager> FDiagramManager;
     std::unique_ptr<TTimeExecutor> FSmartDiagrammTimer;
     std::unique_ptr<TDatabaseKeeper> FDatabaseKeeper;
+    // The undo and redo history of this run.
+    std::unique_ptr<THistory> FHistory;
 
     // Designed sizes of the reports page's lower panel and its incomes grid.
     static constexpr int c_SecondReportsHeight = 197;
@@ -173,6 +189,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void RunHistory(bool undo);
     // AppSettings, or a disabled store when the program has none.
     static ISettingsManager &Settings();
 
@@ -266,6 +283,9 @@ private:
     TAction *acBackups = nullptr;
     TAction *acExportJournal = nullptr;
     TAction *acImportStatement = nullptr;
+    TAction *acUndo = nullptr;
+    TAction *acRedo = nullptr;
+    TAction *acBin = nullptr;
     QMenu *pmLibs = nullptr;
     QMenu *pmData = nullptr;
     TDataSource *dsIncomes = nullptr;

@@ -70,6 +70,33 @@ inline const QString c_sqlRepExpensesByType = QStringLiteral(R"q(select     sum(
 // Tags of expense #id# with the period sums of the expenses carrying them.
 inline const QString c_sqlRepExpensesByTag = QStringLiteral(R"q(select     t.ID,     t.Name,     sum(e.SumValue) as sv from     (     select distinct         e.OwnerID,         e.TagID     from         ExpensesTags t         left join ExpensesTags e on e.TagID = t.TagID     where         t.OwnerID = #id#     ) et,     Expenses e,     Tags t where     e.ID = et.OwnerID     and t.ID = et.TagID     and e.OperationDate between #bdate# and #edate#     and (e.Planned <= #planned#) group by     t.ID,     t.Name )q");
 
+// --- c_sql: history of changes and the bin. Rows are read and written back
+// whole, with their own identities; the bin tables mirror the journals' columns
+// and keep the names of the linked entries, the tag links and DeletedAt.
+inline const QString c_sqlHistoryGetRecord = QStringLiteral(R"q(select * from %s where ID = %d)q");
+inline const QString c_sqlHistoryGetTagLinks = QStringLiteral(R"q(select TagID from %s where OwnerID = %d order by rowid)q");
+inline const QString c_sqlHistoryIncomesInsert = QStringLiteral(R"q(insert into Incomes(ID, TypeID, CashTypeID, OperationDate, SumValue, Planned, Description) values (%d, %d, %d, %s, %f, %d, "%s"))q");
+inline const QString c_sqlHistoryExpensesInsert = QStringLiteral(R"q(insert into Expenses(ID, TypeID, CashTypeID, OperationDate, SumValue, Planned, Description, Tags) values (%d, %d, %d, %s, %f, %d, "%s", "%s"))q");
+inline const QString c_sqlHistoryTransfersInsert = QStringLiteral(R"q(insert into Transfers(ID, SrcCashTypeID, DstCashTypeID, OperationDate, SumValue, Planned, Description) values (%d, %d, %d, %s, %f, %d, "%s"))q");
+inline const QString c_sqlHistoryLibInsert = QStringLiteral(R"q(insert into %s(ID, Name) values(%d, "%s"))q");
+// Links to tag %d from stored expenses and from expenses in the bin.
+inline const QString c_sqlHistoryTagUses = QStringLiteral(R"q(select (select count(*) from ExpensesTags where TagID = %d) + (select count(*) from BinExpensesTags where TagID = %d) as n)q");
+// Into the bin: the record %d with the names of its entries, deleted at the text %s.
+inline const QString c_sqlBinIncomesPut = QStringLiteral(R"q(insert into BinIncomes(ID, OperationDate, TypeID, TypeName, CashTypeID, CashTypeName, SumValue, Planned, Description, DeletedAt) select o.ID, o.OperationDate, o.TypeID, coalesce(ot.Name, ""), o.CashTypeID, coalesce(ct.Name, ""), o.SumValue, o.Planned, o.Description, "%s" from Incomes o left join IncomeTypes ot on ot.ID = o.TypeID left join CashTypes ct on ct.ID = o.CashTypeID where o.ID = %d)q");
+inline const QString c_sqlBinExpensesPut = QStringLiteral(R"q(insert into BinExpenses(ID, OperationDate, TypeID, TypeName, CashTypeID, CashTypeName, SumValue, Planned, Description, Tags, DeletedAt) select o.ID, o.OperationDate, o.TypeID, coalesce(ot.Name, ""), o.CashTypeID, coalesce(ct.Name, ""), o.SumValue, o.Planned, o.Description, o.Tags, "%s" from Expenses o left join ExpenseTypes ot on ot.ID = o.TypeID left join CashTypes ct on ct.ID = o.CashTypeID where o.ID = %d)q");
+inline const QString c_sqlBinTransfersPut = QStringLiteral(R"q(insert into BinTransfers(ID, OperationDate, SrcCashTypeID, SrcCashTypeName, DstCashTypeID, DstCashTypeName, SumValue, Planned, Description, DeletedAt) select o.ID, o.OperationDate, o.SrcCashTypeID, coalesce(ot.Name, ""), o.DstCashTypeID, coalesce(ct.Name, ""), o.SumValue, o.Planned, o.Description, "%s" from Transfers o left join CashTypes ot on ot.ID = o.SrcCashTypeID left join CashTypes ct on ct.ID = o.DstCashTypeID where o.ID = %d)q");
+inline const QString c_sqlBinTagsPut = QStringLiteral(R"q(insert into BinExpensesTags(OwnerID, TagID, TagName) select et.OwnerID, et.TagID, coalesce(t.Name, "") from ExpensesTags et left join Tags t on t.ID = et.TagID where et.OwnerID = %d order by et.rowid)q");
+// Out of the bin: the record %d back into its journal, as it was.
+inline const QString c_sqlBinIncomesTake = QStringLiteral(R"q(insert into Incomes(ID, TypeID, CashTypeID, OperationDate, SumValue, Planned, Description) select ID, TypeID, CashTypeID, OperationDate, SumValue, Planned, Description from BinIncomes where ID = %d)q");
+inline const QString c_sqlBinExpensesTake = QStringLiteral(R"q(insert into Expenses(ID, TypeID, CashTypeID, OperationDate, SumValue, Planned, Description, Tags) select ID, TypeID, CashTypeID, OperationDate, SumValue, Planned, Description, Tags from BinExpenses where ID = %d)q");
+inline const QString c_sqlBinTransfersTake = QStringLiteral(R"q(insert into Transfers(ID, SrcCashTypeID, DstCashTypeID, OperationDate, SumValue, Planned, Description) select ID, SrcCashTypeID, DstCashTypeID, OperationDate, SumValue, Planned, Description from BinTransfers where ID = %d)q");
+inline const QString c_sqlBinTagsRecreate = QStringLiteral(R"q(insert into Tags(ID, Name) select TagID, min(TagName) from BinExpensesTags where OwnerID = %d and TagID not in (select ID from Tags) group by TagID)q");
+inline const QString c_sqlBinTagsTake = QStringLiteral(R"q(insert into ExpensesTags(OwnerID, TagID) select OwnerID, TagID from BinExpensesTags where OwnerID = %d order by rowid)q");
+// The bin's records, newest deletion first.
+inline const QString c_sqlBinGetRecords = QStringLiteral(R"q(select 0 as Kind, ID, OperationDate, CashTypeName as Link1Name, TypeName as Link2Name, SumValue, Planned, Description, "" as Tags, DeletedAt from BinIncomes union all select 1 as Kind, ID, OperationDate, CashTypeName, TypeName, SumValue, Planned, Description, Tags, DeletedAt from BinExpenses union all select 2 as Kind, ID, OperationDate, SrcCashTypeName, DstCashTypeName, SumValue, Planned, Description, "", DeletedAt from BinTransfers order by 10 desc, 1, 2)q");
+inline const QString c_sqlBinPurge = QStringLiteral(R"q(delete from %s where DeletedAt < "%s")q");
+inline const QString c_sqlBinClear = QStringLiteral(R"q(delete from %s)q");
+
 // --- c_tb: table names
 inline const QString c_tbIncomeTypes = QStringLiteral("IncomeTypes");
 inline const QString c_tbExpenseTypes = QStringLiteral("ExpenseTypes");
@@ -79,6 +106,11 @@ inline const QString c_tbJrIncomes = QStringLiteral("Incomes");
 inline const QString c_tbJrExpenses = QStringLiteral("Expenses");
 inline const QString c_tbJrTransfers = QStringLiteral("Transfers");
 inline const QString c_tbImportedTransactions = QStringLiteral("ImportedTransactions");
+inline const QString c_tbExpensesTags = QStringLiteral("ExpensesTags");
+inline const QString c_tbBinIncomes = QStringLiteral("BinIncomes");
+inline const QString c_tbBinExpenses = QStringLiteral("BinExpenses");
+inline const QString c_tbBinTransfers = QStringLiteral("BinTransfers");
+inline const QString c_tbBinExpensesTags = QStringLiteral("BinExpensesTags");
 
 // --- c_fld: column names
 inline const QString c_fldID = QStringLiteral("ID");
@@ -123,11 +155,53 @@ inline const QString c_msgDeleteRecordQuestion = QStringLiteral(R"q(Удалит
 inline const QString c_msgCreateDatabaseQuestion =
     QStringLiteral(R"q(Файл базы данных %s не найден. Создать новую пустую базу данных?)q");
 
+// Undo, redo and the bin.
+inline const QString c_msgNothingToUndo = QStringLiteral("Нечего отменять");
+inline const QString c_msgNothingToRedo = QStringLiteral("Нечего повторять");
+// %s: the change, e.g. "удаление расхода 123,45 от 11.12.2026".
+inline const QString c_msgHistoryConflict = QStringLiteral(
+    "Не выполнено: %s.\nЗапись изменена в другой запущенной копии программы. Ничего не изменено.");
+inline const QString c_msgBinRecordGone =
+    QStringLiteral("Не выполнено: %s.\nЗаписи больше нет в корзине. Ничего не изменено.");
+inline const QString c_msgBinIDTaken =
+    QStringLiteral("Не выполнено: %s.\nВ журнале уже есть запись с тем же номером. Ничего не изменено.");
+// %s: the list's display name, then the missing entry's name.
+inline const QString c_msgBinMissingEntry =
+    QStringLiteral("Запись нельзя восстановить: в справочнике \"%s\" больше нет записи \"%s\".");
+inline const QString c_msgBinClearQuestion =
+    QStringLiteral("Очистить корзину? Записи из неё будут удалены без возможности восстановления.");
+inline const QString c_msgOutOfPeriod = QStringLiteral("Запись вне рабочего периода");
+
 // --- c_intf: user-interface texts
 inline const QString c_intfLibEditorCaption = QStringLiteral(R"q(Справочник "%s")q");
 inline const QString c_intfNewLibRecordCaption = QStringLiteral(R"q(Добавление записи)q");
 inline const QString c_intfNewLibRecordDefaultName = QStringLiteral(R"q(Новая запись)q");
 inline const QString c_intfEditLibRecordCaption = QStringLiteral(R"q(Изменение записи)q");
+
+// Undo and redo: actions, their hints ("Отменить: %s") and the names of changes.
+inline const QString c_intfUndo = QStringLiteral("Отменить");
+inline const QString c_intfRedo = QStringLiteral("Повторить");
+inline const QString c_intfUndoHint = QStringLiteral("Отменить: %s");
+inline const QString c_intfRedoHint = QStringLiteral("Повторить: %s");
+// A journal record in the genitive, indexed by TJournalKind.
+inline const QString c_intfHistoryRecordOf[3] = {
+    QStringLiteral("дохода"),
+    QStringLiteral("расхода"),
+    QStringLiteral("перевода"),
+};
+// %s: the record in the genitive, its amount and its date.
+inline const QString c_intfHistoryAdd = QStringLiteral("добавление %s %s от %s");
+inline const QString c_intfHistoryEdit = QStringLiteral("изменение %s %s от %s");
+inline const QString c_intfHistoryDelete = QStringLiteral("удаление %s %s от %s");
+inline const QString c_intfHistoryRestore = QStringLiteral("восстановление %s %s от %s");
+// A record no longer at hand: the record in the genitive and its ID.
+inline const QString c_intfHistoryRestoreID = QStringLiteral("восстановление %s №%d");
+// %s: the entry's name and the list's display name; a rename: old and new name.
+inline const QString c_intfHistoryLibAdd = QStringLiteral("добавление \"%s\" в справочник \"%s\"");
+inline const QString c_intfHistoryLibRename = QStringLiteral("переименование \"%s\" в \"%s\"");
+inline const QString c_intfHistoryLibDelete = QStringLiteral("удаление \"%s\" из справочника \"%s\"");
+inline const QString c_intfBinCaption = QStringLiteral("Корзина");
+inline const QString c_intfBinAction = QStringLiteral("Корзина...");
 
 // Record editor texts per journal kind: tab caption and the two link labels.
 struct TJournalEditorIntf
@@ -166,6 +240,9 @@ inline const QString c_iniBackup = QStringLiteral("Backup");
 inline const QString c_iniKeyBackupDays = QStringLiteral("keep_days");
 inline const QString c_iniKeyBackupWeeks = QStringLiteral("keep_weeks");
 inline const QString c_iniKeyBackupMonths = QStringLiteral("keep_months");
+inline const QString c_iniBin = QStringLiteral("Bin");
+inline const QString c_iniKeyBinDays = QStringLiteral("keep_days");
+constexpr int c_BinDefaultDays = 30;
 
 // --- files: the program folder below AppDataPath, the settings file, the
 // database file relative to the program folder, the connection string format
@@ -185,3 +262,6 @@ constexpr int c_msg_actn_JournalDelete = 27;
 constexpr int c_msg_actn_LibCashTypes = 28;
 constexpr int c_msg_actn_LibIncomeTypes = 29;
 constexpr int c_msg_actn_LibExpenseTypes = 30;
+constexpr int c_msg_actn_Undo = 31;
+constexpr int c_msg_actn_Redo = 32;
+constexpr int c_msg_actn_Bin = 33;

@@ -2,6 +2,7 @@
 
 #include "db/Classes.Backups.h"
 #include "db/Constants.h"
+#include "db/Schema.Bin.h"
 #include "db/Schema.h"
 #include "platform/SqlEngine.h"
 
@@ -96,6 +97,12 @@ void DropNameCollation(sqlite3 *db)
         RebuildWithoutNameCollation(db, table);
 }
 
+void AddBinAndImportedTables(sqlite3 *db)
+{
+    CreateBinTables(db);
+    Exec(db, c_sqlImportedCreateTable);
+}
+
 // -----------------------------------------------------------------------------
 
 QString NewerText(const QString &path, int version)
@@ -143,6 +150,7 @@ const std::vector<TSchemaStep> &SchemaSteps()
 {
     static const std::vector<TSchemaStep> steps = {
         {1, DropNameCollation},
+        {2, AddBinAndImportedTables},
     };
     return steps;
 }

@@ -1,4 +1,6 @@
 #include "db/Schema.h"
+#include "db/Constants.h"
+#include "db/Schema.Bin.h"
 
 #include "platform/Exception.h"
 #include "platform/SqlEngine.h"
@@ -102,6 +104,8 @@ void CreateSchema(sqlite3 *db)
     Exec(db, "BEGIN IMMEDIATE");
     try {
         Exec(db, kSchema);
+        CreateBinTables(db);
+        Exec(db, c_sqlImportedCreateTable.toUtf8().constData());
         Exec(db, QByteArray("PRAGMA user_version = ").append(QByteArray::number(c_SchemaVersion)).constData());
         Exec(db, "COMMIT");
     } catch (...) {

@@ -21,6 +21,7 @@ void CreateDatabaseFile(const QString &path);
 
 // The newest schema version this program knows, written in `PRAGMA user_version`.
 // Version 1 declared the list names COLLATE NAMECASE; version 2 names no
-// collation of the program's. A new version appends its step to the upgrade
+// collation of the program's; version 3 adds the bin and the FITIDs of imported
+// statement operations. A new version appends its step to the upgrade
 // list in DBEngine.Upgrade.cpp and changes the schema here alike.
-inline constexpr int c_SchemaVersion = 2;
+inline constexpr int c_SchemaVersion = 3;

@@ -2,6 +2,7 @@
 
 #include "db/Constants.h"
 #include "db/Utils.h"
+#include "model/Classes.History.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 
@@ -35,11 +36,14 @@ TJournalRecord TCommonJournal::AddRecord(const TJournalRecord &rec)
     UseDotDecimalSeparator();
     TJournalRecord result = rec;
     {
+        THistory::TScope history(FDB.get());
         TDBTransaction transaction(*FDB);
         FDB->ExecSQL(Format(FNewRecordSQL, SaveArgs(rec)));
         result.ID = FDB->GetLastIdentity();
         SaveDetails(result, result.ID);
+        const QString change = RecordHistory(history, std::nullopt, result.ID, false);
         transaction.Commit();
+        history.Commit(change, {GetKind(), result.ID, {}});
     }
     RefreshAfterSave(result.ID);
     return result;
@@ -57,13 +61,18 @@ void TCommonJournal::UpdateRecord(const TJournalRecord &rec)
 
 bool TCommonJournal::WriteUpdate(const TJournalRecord &rec)
 {
+    THistory::TScope history(FDB.get());
     TDBTransaction transaction(*FDB);
+    const std::optional<TRecordImage> before =
+        history.Active() ? ReadRecordImage(*FDB, GetKind(), rec.ID) : std::nullopt;
     QVariantList args = SaveArgs(rec);
     args << rec.ID;
     if (FDB->ExecSQL(Format(FUpdateRecordSQL, args)) == 0)
         return false;
     SaveDetails(rec, rec.ID);
+    const QString change = RecordHistory(history, before, rec.ID, false);
     transaction.Commit();
+    history.Commit(change, {GetKind(), rec.ID, {}});
     return true;
 }
 
@@ -71,7 +80,18 @@ void TCommonJournal::DeleteRecord(int id)
 {
     TDataSet *data = FQuery->GetQuery()->GetData();
     const int recNo = data->Active() ? data->RecNo() : 0;
-    FDB->ExecSQL(Format(c_sqlDeleteRecordByID, {FTableName, id}));
+    {
+        // The record goes into the bin with its links, as one whole.
+        THistory::TScope history(FDB.get());
+        TDBTransaction transaction(*FDB);
+        const std::optional<TRecordImage> before =
+            history.Active() ? ReadRecordImage(*FDB, GetKind(), id) : std::nullopt;
+        if (!TRecordStep::PutIntoBin(*FDB, GetKind(), id))
+            FDB->ExecSQL(Format(c_sqlDeleteRecordByID, {FTableName, id}));
+        const QString change = before ? RecordHistory(history, before, -1, true) : QString();
+        transaction.Commit();
+        history.Commit(change, {GetKind(), id, {}});
+    }
     FQuery->Refresh();
     if (!FQuery->GetQuery()->IsEmpty() && recNo > 0)
         data->SetRecNo(recNo);
@@ -116,6 +136,22 @@ ITallysetLibPtr TCommonJournal::GetLib(int index)
     if (index < 0 || index > 1)
         throw Exception(Format(QStringLiteral("List index out of bounds (%d)"), {index}));
     return FLibs[index];
+}
+
+QString TCommonJournal::RecordHistory(THistory::TScope &history, const std::optional<TRecordImage> &before, int afterID,
+                                      bool viaBin)
+{
+    if (!history.Active())
+        return QString();
+    const std::optional<TRecordImage> after =
+        afterID > 0 ? ReadRecordImage(*FDB, GetKind(), afterID) : std::nullopt;
+    // A save that changed nothing is no change to undo.
+    if (before && after && *before == *after)
+        return QString();
+    history.Add(std::make_shared<TRecordStep>(GetKind(), before, after, viaBin));
+    if (!before)
+        return RecordChangeText(c_intfHistoryAdd, *after);
+    return RecordChangeText(after ? c_intfHistoryEdit : c_intfHistoryDelete, after ? *after : *before);
 }
 
 void TCommonJournal::SaveDetails(const TJournalRecord &, int) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Classes.Journals.Common.h"
+#include "model/Classes.History.h"
 #include "model/Classes.Libs.h"
 
 #include <memory>
@@ -28,7 +29,8 @@ public:
     // running copy deleted it) writes nothing, refreshes the query and raises
     // Exception(c_msgRecordNoLongerExists).
     void UpdateRecord(const TJournalRecord &rec) override;
-    // Deletes the operation; the row that followed it becomes current.
+    // Moves the operation with its tag links into the bin; the row that followed
+    // it becomes current.
     void DeleteRecord(int id) override;
     void DeleteCurrentRecord() override;
     // The operation at the current row, or a fresh record dated now.
@@ -62,6 +64,10 @@ protected:
 
 private:
     QVariantList SaveArgs(const TJournalRecord &rec) const;
+    // Adds the step from `before` to the stored record afterID (-1: none) to the
+    // open change; returns the change's text. Nothing without a history.
+    QString RecordHistory(THistory::TScope &history, const std::optional<TRecordImage> &before, int afterID,
+                          bool viaBin);
     // The update with its details in one transaction; false, with nothing
     // written, when no stored operation has rec.ID.
     bool WriteUpdate(const TJournalRecord &rec);

@@ -2,6 +2,7 @@
 
 #include "db/Constants.h"
 #include "db/Utils.h"
+#include "model/Classes.History.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 
@@ -46,6 +47,7 @@ void TCommonLib::AddLibRecord(TLibRecord &libRecord)
     {
         FDB->ExecSQL(Format(c_sqlLibNewRecord, {FTableName, QuotedProcess(libRecord.Name)}));
         libRecord.ID = FDB->GetLastIdentity();
+        RecordHistory(libRecord.ID, std::nullopt, libRecord.Name, Format(c_intfHistoryLibAdd, {libRecord.Name, GetLibName()}));
         Refresh();
         NotifyRefresh();
     }
@@ -71,7 +73,11 @@ void TCommonLib::EditLibRecord(const TLibRecord &libRecord)
     const int found = GetRecordID(libRecord.Name);
     if (found < 1 || found == libRecord.ID)
     {
-        FDB->ExecSQL(Format(c_sqlLibUpdateRecord, {FTableName, QuotedProcess(libRecord.Name), libRecord.ID}));
+        const std::optional<QString> before = StoredName(libRecord.ID);
+        if (FDB->ExecSQL(Format(c_sqlLibUpdateRecord, {FTableName, QuotedProcess(libRecord.Name), libRecord.ID})) > 0 &&
+            before && *before != libRecord.Name)
+            RecordHistory(libRecord.ID, before, libRecord.Name,
+                          Format(c_intfHistoryLibRename, {*before, libRecord.Name}));
         Refresh();
         NotifyRefresh();
     }
@@ -83,9 +89,11 @@ void TCommonLib::EditLibRecord(const TLibRecord &libRecord)
 
 void TCommonLib::DeleteRecord(int id)
 {
+    const std::optional<QString> before = StoredName(id);
     try
     {
-        FDB->ExecSQL(Format(c_sqlDeleteRecordByID, {FTableName, id}));
+        if (FDB->ExecSQL(Format(c_sqlDeleteRecordByID, {FTableName, id})) > 0 && before)
+            RecordHistory(id, before, std::nullopt, Format(c_intfHistoryLibDelete, {*before, GetLibName()}));
     }
     catch (const EDatabaseError &e)
     {
@@ -143,6 +151,25 @@ QString TCommonLib::EscapeLikePattern(const QString &name)
         }
     }
     return result;
+}
+
+std::optional<QString> TCommonLib::StoredName(int id)
+{
+    if (!THistory::Of(FDB.get()))
+        return std::nullopt;
+    IQueryPtr q = FDB->CreateQuery();
+    q->Open(Format(c_sqlHistoryGetRecord, {FTableName, id}));
+    if (q->IsEmpty())
+        return std::nullopt;
+    return q->GetData()->FieldByName(c_fldName)->AsString();
+}
+
+void TCommonLib::RecordHistory(int id, const std::optional<QString> &before, const std::optional<QString> &after,
+                               const QString &text)
+{
+    THistory::TScope history(FDB.get());
+    history.Add(std::make_shared<TLibStep>(FTableName, id, before, after));
+    history.Commit(text, {-1, id, FTableName});
 }
 
 void TCommonLib::NotifyRefresh()

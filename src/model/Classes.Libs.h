@@ -2,6 +2,8 @@
 
 #include "model/Classes.Libs.Interfaces.h"
 
+#include <optional>
+
 // A reference list over one table (ID, Name): a view ordered by name, lookups
 // by name, add/rename/delete with a duplicate check, combo fills.
 // Lookups and fills use throw-away queries and leave the view alone.
@@ -38,6 +40,11 @@ public:
 
 protected:
     void NotifyRefresh();
+    // The stored name of entry `id` when the connection keeps a history, else none.
+    std::optional<QString> StoredName(int id);
+    // Records the entry's change from `before` to `after` (none: absent) in the history.
+    void RecordHistory(int id, const std::optional<QString> &before, const std::optional<QString> &after,
+                       const QString &text);
 
     IDBConnectionPtr FDB;
     IQueryPtr FQuery;

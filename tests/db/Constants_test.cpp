@@ -163,6 +163,28 @@ const StatementCase c_cases[] = {
     {"RepCashTypeRemainders", [] { return Fill(c_sqlRepCashTypeRemainders, {"CashTypeID=1"}); }, Cols{"OperationDate", "SumValue"}, 4},
     {"RepExpensesByType", [] { return Fill(c_sqlRepExpensesByType, {"type_id=1", "cdate=#12/10/2011#"}); }, Cols{"sv"}, 3},
     {"RepExpensesByTag", [] { return Fill(c_sqlRepExpensesByTag, {"id=1"}); }, Cols{"ID", "Name", "sv"}, 1},
+    // The history's and the bin's own statements (moving tag links into the bin
+    // needs its expense there first: the history tests run that).
+    {"HistoryGetRecord", [] { return Format(c_sqlHistoryGetRecord, {c_tbJrExpenses, 1}); },
+     Cols{"ID", "OperationDate", "TypeID", "CashTypeID", "SumValue", "Planned", "Description", "Tags"}, 1},
+    {"HistoryGetTagLinks", [] { return Format(c_sqlHistoryGetTagLinks, {c_tbExpensesTags, 1}); }, Cols{"TagID"}, 1},
+    {"HistoryIncomesInsert", [] { return Format(c_sqlHistoryIncomesInsert, {50, 1, 1, Date(2012, 1, 5), 12.5, 1, QStringLiteral("a")}); }, {}, -1},
+    {"HistoryExpensesInsert", [] { return Format(c_sqlHistoryExpensesInsert, {50, 1, 1, Date(2012, 1, 5), 1.25, 0, QStringLiteral("b"), QStringLiteral("c,d")}); }, {}, -1},
+    {"HistoryTransfersInsert", [] { return Format(c_sqlHistoryTransfersInsert, {50, 1, 2, Date(2012, 1, 5), 3.0, 0, QString()}); }, {}, -1},
+    {"HistoryLibInsert", [] { return Format(c_sqlHistoryLibInsert, {c_tbTags, 50, QuotedProcess(QStringLiteral("\"дача\""))}); }, {}, -1},
+    {"HistoryTagUses", [] { return Format(c_sqlHistoryTagUses, {1, 1}); }, Cols{"n"}, 1},
+    {"BinIncomesPut", [] { return Format(c_sqlBinIncomesPut, {QStringLiteral("2026-12-13 10:00:00"), 1}); }, {}, -1},
+    {"BinExpensesPut", [] { return Format(c_sqlBinExpensesPut, {QStringLiteral("2026-12-13 10:00:00"), 1}); }, {}, -1},
+    {"BinTransfersPut", [] { return Format(c_sqlBinTransfersPut, {QStringLiteral("2026-12-13 10:00:00"), 1}); }, {}, -1},
+    {"BinIncomesTake", [] { return Format(c_sqlBinIncomesTake, {1}); }, {}, -1},
+    {"BinExpensesTake", [] { return Format(c_sqlBinExpensesTake, {1}); }, {}, -1},
+    {"BinTransfersTake", [] { return Format(c_sqlBinTransfersTake, {1}); }, {}, -1},
+    {"BinTagsRecreate", [] { return Format(c_sqlBinTagsRecreate, {1}); }, {}, -1},
+    {"BinTagsTake", [] { return Format(c_sqlBinTagsTake, {1}); }, {}, -1},
+    {"BinGetRecords", [] { return c_sqlBinGetRecords; },
+     Cols{"Kind", "ID", "OperationDate", "Link1Name", "Link2Name", "SumValue", "Planned", "Description", "Tags", "DeletedAt"}, 0},
+    {"BinPurge", [] { return Format(c_sqlBinPurge, {c_tbBinExpenses, QStringLiteral("2026-11-13 10:00:00")}); }, {}, -1},
+    {"BinClear", [] { return Format(c_sqlBinClear, {c_tbBinExpensesTags}); }, {}, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, StatementTest, ::testing::ValuesIn(c_cases),

@@ -280,7 +280,9 @@ TEST_F(OfxImport, EachStatementImportedTwiceAddsNothing)
 {
     const TImportSummary dry = Import("statement-sgml.ofx", true);
     EXPECT_EQ(dry.ImportedTotal(), 5);
-    EXPECT_EQ(Scalar("select count(*) from sqlite_master where name = \"ImportedTransactions\"").toInt(), 0)
+    EXPECT_EQ(Scalar("select count(*) from ImportedTransactions").toInt() + Scalar("select count(*) from Incomes").toInt() +
+                  Scalar("select count(*) from Expenses").toInt(),
+              0)
         << "a dry run leaves the file as it was";
 
     for (const char *fixture : {"statement-sgml.ofx", "statement-xml.ofx", "statement.qfx"}) {

@@ -590,7 +590,7 @@ TEST(TallysetDbTool, BadStatementsWriteNothing)
     db.Open(ConnectionString(path));
     EXPECT_EQ(Scalar(db, "select count(*) from Incomes") + Scalar(db, "select count(*) from Expenses") +
                   Scalar(db, "select count(*) from CashTypes") + Scalar(db, "select count(*) from ExpenseTypes") +
-                  Scalar(db, "select count(*) from sqlite_master where name = 'ImportedTransactions'"),
+                  Scalar(db, "select count(*) from ImportedTransactions"),
               0);
 
     EXPECT_EQ(RunTool({"import", ExchangeFixture("statement-sgml.ofx"), "--db", path, "--format", "xls"}).ExitCode, 2);
