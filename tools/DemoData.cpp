@@ -13,18 +13,18 @@ namespace DemoData
 namespace
 {
 
-const QStringList kCashTypes = {
+const QStringList c_CashTypes = {
     "Наличные", "Дебетовая карта", "Кредитная карта", "Сберегательный счёт", "Кошелёк супруги",
     "Валютный счёт", "Копилка", "Брокерский счёт", "Карта для путешествий", "Детская карта"};
-const QStringList kIncomeTypes = {
+const QStringList c_IncomeTypes = {
     "Зарплата", "Премия", "Подработка", "Проценты по вкладу", "Подарки", "Возврат долга",
     "Продажа вещей", "Кэшбэк", "Пособие", "Аренда гаража"};
-const QStringList kExpenseTypes = {
+const QStringList c_ExpenseTypes = {
     "Продукты", "Коммунальные услуги", "Транспорт", "Связь и интернет", "Одежда и обувь",
     "Здоровье", "Развлечения", "Кафе и рестораны", "Дом и ремонт", "Образование", "Подарки",
     "Автомобиль", "Красота и уход", "Домашние животные", "Спорт", "Путешествия", "Налоги",
     "Страхование", "Книги", "Благотворительность"};
-const QStringList kTags = {
+const QStringList c_Tags = {
     "еда", "дети", "отпуск", "работа", "праздник", "здоровье", "дача", "подписки", "бензин",
     "такси", "аптека", "кино", "ремонт", "мебель", "школа", "кружки", "кошка", "день рождения",
     "Новый год", "сад", "рынок", "доставка", "техника", "абонемент", "музыка", "поездка",
@@ -87,10 +87,10 @@ void FillLists(TSqlConnection &db, const TGeneratorOptions &options)
     TStatement incomes(h, "insert into IncomeTypes(Name) values(?)");
     TStatement expenses(h, "insert into ExpenseTypes(Name) values(?)");
     TStatement tags(h, "insert into Tags(Name) values(?)");
-    FillList(cash, Names(kCashTypes, options.CashTypes));
-    FillList(incomes, Names(kIncomeTypes, options.IncomeTypes));
-    FillList(expenses, Names(kExpenseTypes, options.ExpenseTypes));
-    FillList(tags, Names(kTags, options.Tags));
+    FillList(cash, Names(c_CashTypes, options.CashTypes));
+    FillList(incomes, Names(c_IncomeTypes, options.IncomeTypes));
+    FillList(expenses, Names(c_ExpenseTypes, options.ExpenseTypes));
+    FillList(tags, Names(c_Tags, options.Tags));
     tr.Commit();
 }
 
@@ -117,7 +117,7 @@ void FillOperations(TSqlConnection &db, const TGeneratorOptions &options)
     TStatement transfer(h, "insert into Transfers(SrcCashTypeID, DstCashTypeID, OperationDate, SumValue, Planned, Description) values(?, ?, ?, ?, ?, ?)");
     TStatement link(h, "insert into ExpensesTags(OwnerID, TagID) values(?, ?)");
 
-    const QStringList tagNames = Names(kTags, options.Tags);
+    const QStringList tagNames = Names(c_Tags, options.Tags);
     const QStringList expenseDescriptions = {"", "", "", "по списку", "к празднику", "акция в магазине",
                                              "на неделю", "срочно", "с доставкой", "по карте лояльности"};
     const QStringList incomeDescriptions = {"", "за месяц", "аванс", "квартальная", "перевод от родителей"};

@@ -32,7 +32,7 @@
 namespace
 {
 
-const char kUsage[] =
+const char c_Usage[] =
     "Использование:\n"
     "  tallyset-db create [БАЗА] [--demo]   создать базу данных; --demo заполняет её примером: год домашнего бюджета\n"
     "  tallyset-db check [БАЗА]             проверить целостность базы и связи между записями\n"
@@ -63,9 +63,9 @@ const char kUsage[] =
     "Базу прежней версии каждая команда сначала обновляет, сохранив её копию в папку backups;\n"
     "базу более новой версии программы команды не трогают.\n";
 
-const int kDone = 0;
-const int kFailed = 1;
-const int kBadArguments = 2;
+const int c_Done = 0;
+const int c_Failed = 1;
+const int c_BadArguments = 2;
 
 QString DefaultDatabasePath()
 {
@@ -74,7 +74,7 @@ QString DefaultDatabasePath()
 
 QString Usage()
 {
-    return QString::fromUtf8(kUsage).arg(DefaultDatabasePath());
+    return QString::fromUtf8(c_Usage).arg(DefaultDatabasePath());
 }
 
 // The database file and the engine's side files next to it.
@@ -92,7 +92,7 @@ int Fail(const QString &text, int code)
 
 int BadArguments(const QString &text)
 {
-    return Fail(text + QLatin1Char('\n') + Usage(), kBadArguments);
+    return Fail(text + QLatin1Char('\n') + Usage(), c_BadArguments);
 }
 
 void Say(const QString &text)
@@ -117,11 +117,11 @@ int Create(QString path, bool demo)
     if (path.isEmpty())
         path = DefaultDatabasePath();
     if (QFileInfo::exists(path))
-        return Fail(QStringLiteral("Файл %1 уже существует; он не перезаписывается.").arg(path), kFailed);
+        return Fail(QStringLiteral("Файл %1 уже существует; он не перезаписывается.").arg(path), c_Failed);
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return Fail(QStringLiteral("Не удалось создать папку %1").arg(folder), kFailed);
+        return Fail(QStringLiteral("Не удалось создать папку %1").arg(folder), c_Failed);
 
     // CreateDatabaseFile creates the file exclusively and removes it itself when it
     // fails, so a file is ours to remove only once it has returned.
@@ -137,16 +137,16 @@ int Create(QString path, bool demo)
     } catch (const Exception &e) {
         if (created)
             RemoveCreatedFiles(path);
-        return Fail(QStringLiteral("Ошибка: %1").arg(e.Message()), kFailed);
+        return Fail(QStringLiteral("Ошибка: %1").arg(e.Message()), c_Failed);
     }
     Say(QStringLiteral("Создана база данных %1%2").arg(path, demo ? QStringLiteral(" с примером данных") : QString()));
-    return kDone;
+    return c_Done;
 }
 
 int Check(const QString &path)
 {
     if (!QFileInfo::exists(path))
-        return Fail(QStringLiteral("Файл базы данных %1 не найден.").arg(path), kFailed);
+        return Fail(QStringLiteral("Файл базы данных %1 не найден.").arg(path), c_Failed);
     QStringList problems;
     try {
         // A refused or failed upgrade is one of the problems; the checks still run.
@@ -159,17 +159,17 @@ int Check(const QString &path)
             problems << QStringLiteral("нет таблицы %1").arg(table);
         problems << DatabaseProblems(path);
     } catch (const EBackupError &e) {
-        return Fail(e.Message(), kFailed);
+        return Fail(e.Message(), c_Failed);
     }
     if (problems.isEmpty()) {
         Say(QStringLiteral("База данных %1 в порядке: целостность и связи между записями проверены.").arg(path));
-        return kDone;
+        return c_Done;
     }
     QString text = QStringLiteral("В базе данных %1 найдены ошибки (%2):").arg(path).arg(problems.size());
     for (const QString &problem : problems)
         text += QStringLiteral("\n  %1").arg(problem);
     Say(text);
-    return kFailed;
+    return c_Failed;
 }
 
 int Backup(const QString &path, const QString &file)
@@ -179,7 +179,7 @@ int Backup(const QString &path, const QString &file)
         if (!file.isEmpty()) {
             CopyDatabaseFile(path, file);
             Say(QStringLiteral("Копия базы данных %1 сохранена в %2.").arg(path, file));
-            return kDone;
+            return c_Done;
         }
         const QDateTime now = QDateTime::currentDateTime();
         const QString copy = MakeBackup(path, now);
@@ -191,9 +191,9 @@ int Backup(const QString &path, const QString &file)
         if (!removed.isEmpty())
             Say(QStringLiteral("Удалено старых копий: %1.").arg(removed.size()));
     } catch (const Exception &e) {
-        return Fail(e.Message(), kFailed);
+        return Fail(e.Message(), c_Failed);
     }
-    return kDone;
+    return c_Done;
 }
 
 int Restore(const QString &backup, const QString &path)
@@ -204,9 +204,9 @@ int Restore(const QString &backup, const QString &path)
         if (!safety.isEmpty())
             Say(QStringLiteral("Прежнее содержимое базы сохранено в %1.").arg(safety));
     } catch (const EBackupError &e) {
-        return Fail(e.Message(), kFailed);
+        return Fail(e.Message(), c_Failed);
     }
-    return kDone;
+    return c_Done;
 }
 
 // The connection to an existing database file; raises when it is missing.
@@ -237,9 +237,9 @@ int Export(const QString &path, const QString &file, const TJournalExport &what)
         const int count = ExportJournal(*db, what, file);
         Say(QStringLiteral("Выгружено записей: %1, файл %2.").arg(count).arg(file));
     } catch (const Exception &e) {
-        return Fail(QStringLiteral("Ошибка: %1").arg(e.Message()), kFailed);
+        return Fail(QStringLiteral("Ошибка: %1").arg(e.Message()), c_Failed);
     }
-    return kDone;
+    return c_Done;
 }
 
 struct TImportRequest
@@ -301,11 +301,11 @@ int FinishImport(TImporter &importer, const TImportRequest &request)
         for (const TRefusedLine &r : importer.Refused())
             text += QStringLiteral("\n  строка %1: %2").arg(r.Line).arg(r.Reason);
         text += QStringLiteral("\nИсправьте их или загрузите остальные строки с --skip-bad-lines.");
-        return Fail(text, kFailed);
+        return Fail(text, c_Failed);
     }
     const TImportSummary summary = importer.Run(request.AllowDuplicates, request.DryRun);
     Say(summary.Text());
-    return kDone;
+    return c_Done;
 }
 
 // An OFX, QFX or QIF statement; raises Exception.
@@ -334,7 +334,7 @@ int ImportStatement(const QString &path, const TImportRequest &request, TImportF
             if (line.CashTypeName.isEmpty())
                 return Fail(QStringLiteral("Ошибка: в файле %1 не назван счёт (нет блока !Account); укажите вид средств "
                                            "в --cash-type.").arg(request.File),
-                            kFailed);
+                            c_Failed);
     IDBConnectionPtr db = OpenDatabase(path);
     TImporter importer(*db);
     importer.SetLines(std::move(read.Lines), std::move(read.Refused), request.CashType);
@@ -356,7 +356,7 @@ int Import(const QString &path, const TImportRequest &request)
         importer.SetLines(std::move(read.Lines), std::move(read.Refused), request.CashType);
         return FinishImport(importer, request);
     } catch (const Exception &e) {
-        return Fail(QStringLiteral("Ошибка: %1").arg(e.Message()), kFailed);
+        return Fail(QStringLiteral("Ошибка: %1").arg(e.Message()), c_Failed);
     }
 }
 
@@ -437,11 +437,11 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(help)) {
         Say(Usage().trimmed());
-        return kDone;
+        return c_Done;
     }
     if (parser.isSet(version)) {
         Say(QStringLiteral("tallyset-db %1").arg(QCoreApplication::applicationVersion()));
-        return kDone;
+        return c_Done;
     }
 
     QStringList args = parser.positionalArguments();

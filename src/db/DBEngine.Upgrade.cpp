@@ -15,7 +15,7 @@
 namespace
 {
 
-const int kBusyWaitMs = 10000;
+const int c_BusyWaitMs = 10000;
 
 void Exec(sqlite3 *db, const QString &sql)
 {
@@ -48,9 +48,9 @@ QStringList Column(sqlite3 *db, const char *sql, const QString &name = QString()
 
 // ---- 1 → 2: the list names lose the program's collation ---------------------
 
-const QRegularExpression kNameCollationClause(QStringLiteral("\\s+COLLATE\\s+[\"'`\\[]?NAMECASE[\"'`\\]]?(?![\\w$])"),
+const QRegularExpression c_NameCollationClause(QStringLiteral("\\s+COLLATE\\s+[\"'`\\[]?NAMECASE[\"'`\\]]?(?![\\w$])"),
                                               QRegularExpression::CaseInsensitiveOption);
-const QRegularExpression kCreateTableHead(
+const QRegularExpression c_CreateTableHead(
     QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\"[^\"]*\"|\\[[^\\]]*\\]|`[^`]*`|[\\w$]+)\\s*\\("),
     QRegularExpression::CaseInsensitiveOption);
 
@@ -63,18 +63,18 @@ void RebuildWithoutNameCollation(sqlite3 *db, const QString &table)
         Column(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE", table);
     if (definition.isEmpty())
         throw EDatabaseError(QStringLiteral("нет таблицы %1").arg(table));
-    if (!definition.first().contains(kNameCollationClause))
+    if (!definition.first().contains(c_NameCollationClause))
         return;
     const QString rebuilt = table + QStringLiteral("_rebuilt");
     QString created = definition.first();
-    created.remove(kNameCollationClause);
-    created.replace(kCreateTableHead, QStringLiteral("CREATE TABLE %1 (").arg(rebuilt));
+    created.remove(c_NameCollationClause);
+    created.replace(c_CreateTableHead, QStringLiteral("CREATE TABLE %1 (").arg(rebuilt));
     QStringList dependents = Column(db,
                                     "SELECT sql FROM sqlite_schema WHERE type IN ('index', 'trigger') "
                                     "AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL",
                                     table);
     for (QString &sql : dependents)
-        sql.remove(kNameCollationClause);
+        sql.remove(c_NameCollationClause);
     const QStringList counter = Column(db, "SELECT seq FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE", table);
 
     Exec(db, created);
@@ -126,7 +126,7 @@ public:
             sqlite3_close(FDb);
             throw EDatabaseError(text);
         }
-        sqlite3_busy_timeout(FDb, kBusyWaitMs);
+        sqlite3_busy_timeout(FDb, c_BusyWaitMs);
         // A file of version 1 names the collation; nothing may find it missing.
         try {
             TSqlConnection::RegisterFunctions(FDb);

@@ -27,7 +27,7 @@ namespace
 // Journals restrict deleting a list entry in use; the covering indexes serve the
 // journal lists and reports (date range with the planned filter) and the charts
 // and relation checks (link column first).
-const char kSchema[] =
+const char c_Schema[] =
     LIST_TABLE("IncomeTypes", "")
     LIST_TABLE("ExpenseTypes", "")
     LIST_TABLE("CashTypes", "")
@@ -103,7 +103,7 @@ void CreateSchema(sqlite3 *db)
 {
     Exec(db, "BEGIN IMMEDIATE");
     try {
-        Exec(db, kSchema);
+        Exec(db, c_Schema);
         CreateBinTables(db);
         Exec(db, c_sqlImportedCreateTable.toUtf8().constData());
         Exec(db, QByteArray("PRAGMA user_version = ").append(QByteArray::number(c_SchemaVersion)).constData());

@@ -208,39 +208,39 @@ public:
             const qsizetype start = i;
             if (c == u'\'') {
                 i = SkipQuoted(i, u'\'');
-                Significant(kOther);
+                Significant(pvOther);
             } else if (c == u'"') {
                 i = DoubleQuoted(i);
-                Significant(kOther);
+                Significant(pvOther);
             } else if (c == u'[') {
                 i = SkipQuoted(i, u']');
-                Significant(kOther);
+                Significant(pvOther);
             } else if (c == u'`') {
                 i = SkipQuoted(i, u'`');
-                Significant(kOther);
+                Significant(pvOther);
             } else if (c == u'#') {
                 i = DateHash(i);
-                Significant(kOther);
+                Significant(pvOther);
             } else if (c == u'@' && i + 1 < N && P[i + 1] == u'@') {
                 i = Identity(i);
-                Significant(kOther);
+                Significant(pvOther);
             } else if (c == u'(') {
                 i = OpenParen(i);
             } else if (c == u')') {
                 i = CloseParen(i);
-                Significant(kOther);
+                Significant(pvOther);
             } else if (IsIdentStart(c)) {
                 i = Word(i);
             } else if (IsDigit(c) || (c == u'.' && i + 1 < N && IsDigit(P[i + 1]))) {
                 i = SkipNumber(i);
-                Significant(kOther);
+                Significant(pvOther);
             } else if (IsOperatorChar(c)) {
                 while (i < N && IsOperatorChar(P[i]))
                     ++i;
-                Significant(kOther);
+                Significant(pvOther);
             } else {
                 ++i;
-                Significant(kOther);
+                Significant(pvOther);
             }
             Remember(start, i);
         }
@@ -251,8 +251,8 @@ public:
     }
 
 private:
-    enum TPrev { kStart, kLParen, kSetOp, kUnion, kOther };
-    enum TParen { kPlain, kSubquery, kFirstMember, kDatePart };
+    enum TPrev { pvStart, pvLParen, pvSetOp, pvUnion, pvOther };
+    enum TParen { prPlain, prSubquery, prFirstMember, prDatePart };
     struct TOpen
     {
         TParen kind;
@@ -266,7 +266,7 @@ private:
         qsizetype start = 0;
         qsizetype end = 0;
     };
-    static constexpr int kRemembered = 4;
+    static constexpr int c_Remembered = 4;
 
     // Copies the unchanged text up to `to` into the output.
     void Flush(qsizetype to)
@@ -290,7 +290,7 @@ private:
     {
         if (FTokenCount == 0 && (WordAt(start, "create") || WordAt(start, "alter") || WordAt(start, "drop")))
             FDefinition = true;
-        for (int k = kRemembered - 1; k > 0; --k)
+        for (int k = c_Remembered - 1; k > 0; --k)
             FTokens[k] = FTokens[k - 1];
         FTokens[0] = {start, end};
         ++FTokenCount;
@@ -298,7 +298,7 @@ private:
     // The k-th significant token before the current one (0: the last); empty past the start.
     QStringView TokenBack(int k) const
     {
-        if (k >= kRemembered || k >= FTokenCount)
+        if (k >= c_Remembered || k >= FTokenCount)
             return {};
         return QStringView(P + FTokens[k].start, FTokens[k].end - FTokens[k].start);
     }
@@ -475,16 +475,16 @@ private:
     {
         const qsizetype end = WordEnd(i);
         const qsizetype len = end - i;
-        TPrev kind = kOther;
+        TPrev kind = pvOther;
         if (len == 5 && SameWord(P + i, len, "union")) {
-            kind = kUnion;
+            kind = pvUnion;
             OrderByHere() = false;
         } else if (len == 3 && SameWord(P + i, len, "all")) {
-            kind = FPrev == kUnion ? kSetOp : kOther;
+            kind = FPrev == pvUnion ? pvSetOp : pvOther;
         } else if ((len == 6 && SameWord(P + i, len, "except")) || (len == 9 && SameWord(P + i, len, "intersect"))) {
-            kind = kSetOp;
+            kind = pvSetOp;
             OrderByHere() = false;
-        } else if (FPrev == kStart && len == 6 && SameWord(P + i, len, "pragma")) {
+        } else if (FPrev == pvStart && len == 6 && SameWord(P + i, len, "pragma")) {
             // It would put SQLite's ASCII-only like() back in place of ours.
             const qsizetype next = NextToken(end);
             if (WordAt(next, "case_sensitive_like"))
@@ -500,7 +500,7 @@ private:
         } else if (len == 8 && SameWord(P + i, len, "datepart")) {
             const qsizetype next = DatePart(i, end);
             if (next != end) {
-                Significant(kOther);
+                Significant(pvOther);
                 return next;
             }
         }
@@ -553,7 +553,7 @@ private:
         const QString head = QStringLiteral("%1CAST(strftime('%2',").arg(quarter ? QStringLiteral("((") : QString(),
                                                                           QLatin1String(format));
         Replace(start, afterComma, head);
-        FParens.push_back({kDatePart, FOut.size(), quarter ? QStringLiteral(") AS INTEGER) + 2) / 3)")
+        FParens.push_back({prDatePart, FOut.size(), quarter ? QStringLiteral(") AS INTEGER) + 2) / 3)")
                                                            : QStringLiteral(") AS INTEGER)")});
         return afterComma;
     }
@@ -563,19 +563,19 @@ private:
     qsizetype OpenParen(qsizetype i)
     {
         const TPrev prev = FPrev;
-        Significant(kLParen);
+        Significant(pvLParen);
         if (!WordAt(NextToken(i + 1), "select")) {
-            FParens.push_back({kPlain, -1, QString()});
+            FParens.push_back({prPlain, -1, QString()});
             return i + 1;
         }
-        if (prev == kSetOp || prev == kUnion) {
+        if (prev == pvSetOp || prev == pvUnion) {
             Replace(i, i, u"select * from ");
-            FParens.push_back({kSubquery, -1, QString()});
-        } else if (prev == kStart || prev == kLParen) {
+            FParens.push_back({prSubquery, -1, QString()});
+        } else if (prev == pvStart || prev == pvLParen) {
             Flush(i);
-            FParens.push_back({kFirstMember, FOut.size(), QString()});
+            FParens.push_back({prFirstMember, FOut.size(), QString()});
         } else {
-            FParens.push_back({kSubquery, -1, QString()});
+            FParens.push_back({prSubquery, -1, QString()});
         }
         return i + 1;
     }
@@ -586,9 +586,9 @@ private:
             return i + 1; // unbalanced: the engine reports it
         TOpen open = std::move(FParens.back());
         FParens.pop_back();
-        if (open.kind == kDatePart) {
+        if (open.kind == prDatePart) {
             Replace(i, i + 1, open.closing);
-        } else if (open.kind == kFirstMember) {
+        } else if (open.kind == prFirstMember) {
             const qsizetype next = NextToken(i + 1);
             if (WordAt(next, "union") || WordAt(next, "except") || WordAt(next, "intersect")) {
                 Flush(i);
@@ -619,11 +619,11 @@ private:
     qsizetype FCopied = 0;
     bool FChanged = false;
     bool FEnded = false;
-    TPrev FPrev = kStart;
+    TPrev FPrev = pvStart;
     std::vector<TOpen> FParens;
     bool FOrderBy = false;    // inside the ORDER BY clause of the outermost level
     bool FDefinition = false; // a CREATE, ALTER or DROP statement: the schema takes no collation of ours
-    TToken FTokens[kRemembered];
+    TToken FTokens[c_Remembered];
     int FTokenCount = 0;
 };
 
