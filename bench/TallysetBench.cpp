@@ -429,29 +429,45 @@ QByteArray BankStatement(int lines)
     return bytes;
 }
 
+// A statement file of the given bytes and an empty database to import it into.
+struct TImportBench
+{
+    TImportBench(const QString &name, const QByteArray &bytes)
+        : File(Dir.filePath(name)), Empty(Dir.filePath(QStringLiteral("empty.mdb")))
+    {
+        QFile f(File);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        CreateDatabaseFile(Empty);
+    }
+
+    // A connection to a new copy of the empty database.
+    IDBConnectionPtr FreshTarget() const
+    {
+        const QString path = Dir.filePath(QStringLiteral("target.mdb"));
+        QFile::remove(path);
+        QFile::copy(Empty, path);
+        IDBConnectionPtr db = TDBConnection::Create();
+        db->Connect(BenchData::ConnectionString(path));
+        return db;
+    }
+
+    QTemporaryDir Dir;
+    QString File, Empty;
+};
+
 // The bank statement imported into an empty database: read, decode, map,
 // look for duplicates and write in one transaction.
 void BM_ImportCsv(benchmark::State &state)
 {
     const int lines = int(state.range(0));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("statement.csv"));
-    {
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        f.write(BankStatement(lines));
-    }
-    const QString empty = dir.filePath(QStringLiteral("empty.mdb"));
-    CreateDatabaseFile(empty);
+    const TImportBench bench(QStringLiteral("statement.csv"), BankStatement(lines));
+    const QString &file = bench.File;
     int imported = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = dir.filePath(QStringLiteral("target.mdb"));
-        QFile::remove(path);
-        QFile::copy(empty, path);
+        IDBConnectionPtr db = bench.FreshTarget();
         state.ResumeTiming();
-        IDBConnectionPtr db = TDBConnection::Create();
-        db->Connect(BenchData::ConnectionString(path));
         const TCsvSource source = TCsvSource::FromFile(file);
         TCsvMapping mapping;
         mapping.Columns = {ccDate, ccDescription, ccType, ccAmount, ccTags};
@@ -579,24 +595,13 @@ QByteArray OfxStatement(int count)
 void BM_ImportOfx(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("statement.ofx"));
-    {
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        f.write(OfxStatement(count));
-    }
-    const QString empty = dir.filePath(QStringLiteral("empty.mdb"));
-    CreateDatabaseFile(empty);
+    const TImportBench bench(QStringLiteral("statement.ofx"), OfxStatement(count));
+    const QString &file = bench.File;
     int imported = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = dir.filePath(QStringLiteral("target.mdb"));
-        QFile::remove(path);
-        QFile::copy(empty, path);
+        IDBConnectionPtr db = bench.FreshTarget();
         state.ResumeTiming();
-        IDBConnectionPtr db = TDBConnection::Create();
-        db->Connect(BenchData::ConnectionString(path));
         TStatementLines read = ReadStatementFile(file, DetectImportFormat(file), TStatementOptions());
         TImporter importer(*db);
         importer.SetLines(std::move(read.Lines), std::move(read.Refused));

@@ -1,5 +1,7 @@
 #include "db/Schema.Bin.h"
 
+#include "db/Schema.h"
+
 #include "platform/Exception.h"
 
 #include <QString>
@@ -53,27 +55,12 @@ const char c_sqlBinSchema[] =
     "CREATE INDEX IF NOT EXISTS IX_BinExpensesTags_Owner ON BinExpensesTags(OwnerID);\n"
     "CREATE INDEX IF NOT EXISTS IX_BinExpensesTags_Tag ON BinExpensesTags(TagID);\n";
 
-namespace
-{
-
-void Exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
-        sqlite3_free(error);
-        throw EDatabaseError(text);
-    }
-}
-
-} // namespace
-
 void CreateBinTables(sqlite3 *db)
 {
-    Exec(db, "SAVEPOINT bin_schema");
+    ExecScript(db, "SAVEPOINT bin_schema");
     try {
-        Exec(db, c_sqlBinSchema);
-        Exec(db, "RELEASE bin_schema");
+        ExecScript(db, c_sqlBinSchema);
+        ExecScript(db, "RELEASE bin_schema");
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK TO bin_schema", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "RELEASE bin_schema", nullptr, nullptr, nullptr);

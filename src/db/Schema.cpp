@@ -79,16 +79,6 @@ const char c_Schema[] =
 #undef LIST_TABLE
 #undef DATE_CHECK
 
-void Exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
-        sqlite3_free(error);
-        throw EDatabaseError(text);
-    }
-}
-
 void RemoveDatabaseFiles(const QString &path)
 {
     QFile::remove(path);
@@ -99,15 +89,25 @@ void RemoveDatabaseFiles(const QString &path)
 
 } // namespace
 
+void ExecScript(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw EDatabaseError(text);
+    }
+}
+
 void CreateSchema(sqlite3 *db)
 {
-    Exec(db, "BEGIN IMMEDIATE");
+    ExecScript(db, "BEGIN IMMEDIATE");
     try {
-        Exec(db, c_Schema);
+        ExecScript(db, c_Schema);
         CreateBinTables(db);
-        Exec(db, c_sqlImportedCreateTable.toUtf8().constData());
-        Exec(db, QByteArray("PRAGMA user_version = ").append(QByteArray::number(c_SchemaVersion)).constData());
-        Exec(db, "COMMIT");
+        ExecScript(db, c_sqlImportedCreateTable.toUtf8().constData());
+        ExecScript(db, QByteArray("PRAGMA user_version = ").append(QByteArray::number(c_SchemaVersion)).constData());
+        ExecScript(db, "COMMIT");
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -146,8 +146,8 @@ void CreateDatabaseFile(const QString &path)
     try {
         if (rc != SQLITE_OK)
             throw EDatabaseError(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-        Exec(db, "PRAGMA journal_mode = WAL");
-        Exec(db, "PRAGMA foreign_keys = ON");
+        ExecScript(db, "PRAGMA journal_mode = WAL");
+        ExecScript(db, "PRAGMA foreign_keys = ON");
         CreateSchema(db);
         // Leaves a single self-contained file behind: the log is folded in on close.
         rc = sqlite3_close(db);

@@ -5,6 +5,9 @@
 struct sqlite3;
 class TSqlConnection;
 
+// Runs the statements of `sql` on `db`; raises EDatabaseError with the engine's text.
+void ExecScript(sqlite3 *db, const char *sql);
+
 // Creates the program's tables of schema version c_SchemaVersion with their
 // keys, relations and indexes on an empty database and writes the version in
 // `PRAGMA user_version`. The schema names no collation, function or virtual

@@ -196,14 +196,18 @@ TEST(MainProgramStart, UpgradesAFileOfAnOlderSchemaAndRefusesANewerOne)
     EXPECT_EQ(start(), QStringList());
     EXPECT_EQ(Contents(path).last(), QStringLiteral("user_version %1").arg(c_SchemaVersion));
     EXPECT_EQ(EveryRow(path), rows);
-    // The upgrade's own copy and the day's copy, both of the file as it was.
+    // The upgrade's own copy, of the file as it was, and the day's copy (its
+    // snapshot may be taken before or after the upgrade on its worker thread).
     const QDir backups(QFileInfo(path).absolutePath() + QStringLiteral("/backups"));
     const QStringList copies = backups.entryList({QStringLiteral("tallyset-*.mdb")}, QDir::Files);
     ASSERT_EQ(copies.size(), 2);
+    int asItWas = 0;
     for (const QString &copy : copies) {
-        EXPECT_EQ(Contents(backups.filePath(copy)).last(), QStringLiteral("user_version 1")) << copy.toStdString();
         EXPECT_EQ(EveryRow(backups.filePath(copy)), rows) << copy.toStdString();
+        if (Contents(backups.filePath(copy)).last() == QStringLiteral("user_version 1"))
+            ++asItWas;
     }
+    EXPECT_GE(asItWas, 1);
 
     {
         TSqlConnection c;
