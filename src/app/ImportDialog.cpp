@@ -147,6 +147,11 @@ public:
     {
         setFixedHeight(46);
     }
+    void SetHint(const QString &hint)
+    {
+        FHint = hint;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -182,7 +187,9 @@ QWidget *NewPage(QWidget *parent, const QString &name, const QString &hint, QVBo
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new TTitleStrip(QStringLiteral("Импорт выписки"), hint, page));
+    auto *strip = new TTitleStrip(QStringLiteral("Импорт выписки"), hint, page);
+    strip->setObjectName(name + QStringLiteral("Strip"));
+    outer->addWidget(strip);
     body = new QVBoxLayout;
     body->setContentsMargins(10, 8, 10, 10);
     body->setSpacing(6);
@@ -493,6 +500,11 @@ void TFImportDialog::Reload(bool keepRoles)
 void TFImportDialog::ShowFormatControls()
 {
     const bool csv = FFormat == ifCsv;
+    if (auto *strip = static_cast<TTitleStrip *>(findChild<QWidget *>(QStringLiteral("tsPreviewStrip"))))
+        strip->SetHint(csv ? QStringLiteral("Укажите, что в каждом столбце файла; повторы уже записанных операций не "
+                                            "загружаются.")
+                           : QStringLiteral("Проверьте операции выписки и виды средств для её счетов; повторы уже "
+                                            "записанных операций не загружаются."));
     for (QWidget *w : std::initializer_list<QWidget *>{FEncodingLabel, cbEncoding, FDelimiterLabel, cbDelimiter,
                                                       FDateFormatLabel, cbDateFormat, chbReverseSign})
         w->setVisible(csv);
@@ -571,6 +583,9 @@ void TFImportDialog::ReloadStatement()
     tblPreview->resizeColumnsToContents();
     for (int c = 1; c <= FColumnCount; ++c)
         tblPreview->setColumnWidth(c, qBound(90, tblPreview->columnWidth(c), 260));
+    // OFX names no types: the state column tells the one each operation gets.
+    tblPreview->setColumnHidden(4, std::all_of(read.Lines.cbegin(), read.Lines.cend(),
+                                               [](const TImportLine &line) { return line.TypeName.isEmpty(); }));
 
     // Accounts named in the file become cash types of their names unless one is chosen.
     FillCashTypes(read.Accounts.isEmpty() ? cbCashType->currentText() : QString(), read.Accounts.isEmpty());
@@ -634,6 +649,8 @@ void TFImportDialog::ShowMapping(const TCsvMapping &mapping)
     tblPreview->setColumnCount(FColumnCount + 2);
     tblPreview->setRowCount(FSource ? int(FPreview.size()) + 1 : 0);
     tblPreview->setRowHidden(0, false);
+    for (int c = 0; c < tblPreview->columnCount(); ++c)
+        tblPreview->setColumnHidden(c, false);
     QStringList titles{QStringLiteral("Строка")};
     for (int c = 0; c < FColumnCount; ++c)
         titles << QStringLiteral("Столбец %1").arg(c + 1);
