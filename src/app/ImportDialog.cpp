@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Lines of the file the preview shows.
@@ -91,7 +93,8 @@ QString AskStatementFile(QWidget *parent, const QString &path)
     TFileRequest request;
     request.Caption = QStringLiteral("Выписка для загрузки");
     request.Path = path.isEmpty() ? Store().LoadText(c_secExchange, c_keyImportFolder, QDir::homePath()) : path;
-    request.Filters = {QStringLiteral("Выписки CSV (*.csv *.txt)"), QStringLiteral("Все файлы (*)")};
+    request.Filters = {QStringLiteral("Выписки (*.csv *.txt *.ofx *.qfx *.qif)"), QStringLiteral("CSV (*.csv *.txt)"),
+                       QStringLiteral("OFX, QFX (*.ofx *.qfx)"), QStringLiteral("QIF (*.qif)"), QStringLiteral("Все файлы (*)")};
     request.SelectedFilter = request.Filters.front();
     return AskOpenFileName(parent, request).Path;
 }
@@ -144,6 +147,11 @@ public:
     {
         setFixedHeight(46);
     }
+    void SetHint(const QString &hint)
+    {
+        FHint = hint;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -179,7 +187,9 @@ QWidget *NewPage(QWidget *parent, const QString &name, const QString &hint, QVBo
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new TTitleStrip(QStringLiteral("Импорт выписки"), hint, page));
+    auto *strip = new TTitleStrip(QStringLiteral("Импорт выписки"), hint, page);
+    strip->setObjectName(name + QStringLiteral("Strip"));
+    outer->addWidget(strip);
     body = new QVBoxLayout;
     body->setContentsMargins(10, 8, 10, 10);
     body->setSpacing(6);
@@ -242,6 +252,7 @@ QWidget *TFImportDialog::BuildPreviewPage()
         l->setBuddy(buddy);
         grid->addWidget(l, row, column);
         grid->addWidget(buddy, row, column + 1);
+        return l;
     };
     cbEncoding = new QComboBox(page);
     cbEncoding->setObjectName(QStringLiteral("cbEncoding"));
@@ -261,9 +272,14 @@ QWidget *TFImportDialog::BuildPreviewPage()
     chbReverseSign = new QCheckBox(QStringLiteral("Минус — доход, плюс — расход"), page);
     chbReverseSign->setObjectName(QStringLiteral("chbReverseSign"));
     chbReverseSign->setToolTip(QStringLiteral("Для выписок, где списания записаны без минуса, а поступления с минусом"));
-    label(QStringLiteral("Кодировка:"), cbEncoding, 0, 0);
-    label(QStringLiteral("Разделитель:"), cbDelimiter, 0, 2);
-    label(QStringLiteral("Формат даты:"), cbDateFormat, 0, 4);
+    cbQifDates = new QComboBox(page);
+    cbQifDates->setObjectName(QStringLiteral("cbQifDates"));
+    cbQifDates->addItem(QStringLiteral("М/Д/ГГГГ (месяц первым)"), int(qdMonthFirst));
+    cbQifDates->addItem(QStringLiteral("Д/М/ГГГГ (день первым)"), int(qdDayFirst));
+    FEncodingLabel = label(QStringLiteral("Кодировка:"), cbEncoding, 0, 0);
+    FDelimiterLabel = label(QStringLiteral("Разделитель:"), cbDelimiter, 0, 2);
+    FDateFormatLabel = label(QStringLiteral("Формат даты:"), cbDateFormat, 0, 4);
+    FQifDatesLabel = label(QStringLiteral("Порядок в датах:"), cbQifDates, 2, 0);
     label(QStringLiteral("Вид средств для файла:"), cbCashType, 1, 0);
     grid->addWidget(chbReverseSign, 1, 2, 1, 4);
     grid->setColumnStretch(1, 1);
@@ -337,6 +353,7 @@ QWidget *TFImportDialog::BuildPreviewPage()
     connect(cbEncoding, &QComboBox::activated, this, [this] { Reload(true); });
     connect(cbDelimiter, &QComboBox::activated, this, [this] { Reload(false); });
     connect(cbDateFormat, &QComboBox::activated, this, [this] { Analyse(); });
+    connect(cbQifDates, &QComboBox::activated, this, [this] { Reload(false); });
     connect(cbCashType, &QComboBox::activated, this, [this] { Analyse(); });
     connect(cbCashType->lineEdit(), &QLineEdit::editingFinished, this, [this] { Analyse(); });
     connect(chbReverseSign, &QCheckBox::toggled, this, [this] { Analyse(); });
@@ -408,6 +425,14 @@ void TFImportDialog::OpenFile(const QString &path)
     cbEncoding->setCurrentIndex(0);
     cbDelimiter->setCurrentIndex(0);
     FMissingChoices.clear();
+    FFormat = ifCsv;
+    FQifAmbiguous = false;
+    cbQifDates->setCurrentIndex(0);
+    try {
+        FFormat = DetectImportFormat(path);
+    } catch (const EExchangeError &) {
+        // Read as CSV, which names the reason the file cannot be read.
+    }
     Reload(false);
 }
 
@@ -441,6 +466,12 @@ void TFImportDialog::Reload(bool keepRoles)
     FImporter.reset();
     FLayoutKey.clear();
     FRememberedNames.clear();
+    FStatementRead = false;
+    ShowFormatControls();
+    if (FFormat != ifCsv) {
+        ReloadStatement();
+        return;
+    }
     try {
         FSource = TCsvSource::FromFile(FPath, cbEncoding->currentData().toString(), char(cbDelimiter->currentData().toInt()));
         FPreview = FSource->Records(c_previewRecords);
@@ -464,6 +495,126 @@ void TFImportDialog::Reload(bool keepRoles)
     ShowMapping(mapping);
     FDateColumn = -2;
     Analyse();
+}
+
+void TFImportDialog::ShowFormatControls()
+{
+    const bool csv = FFormat == ifCsv;
+    if (auto *strip = static_cast<TTitleStrip *>(findChild<QWidget *>(QStringLiteral("tsPreviewStrip"))))
+        strip->SetHint(csv ? QStringLiteral("Укажите, что в каждом столбце файла; повторы уже записанных операций не "
+                                            "загружаются.")
+                           : QStringLiteral("Проверьте операции выписки и виды средств для её счетов; повторы уже "
+                                            "записанных операций не загружаются."));
+    for (QWidget *w : std::initializer_list<QWidget *>{FEncodingLabel, cbEncoding, FDelimiterLabel, cbDelimiter,
+                                                      FDateFormatLabel, cbDateFormat, chbReverseSign})
+        w->setVisible(csv);
+    const bool qifDates = FFormat == ifQif && FQifAmbiguous;
+    FQifDatesLabel->setVisible(qifDates);
+    cbQifDates->setVisible(qifDates);
+    cbCashType->lineEdit()->setPlaceholderText(csv ? QStringLiteral("выберите или введите")
+                                                   : QStringLiteral("по названию счёта в файле"));
+}
+
+void TFImportDialog::ReloadStatement()
+{
+    const QScopedValueRollback<bool> updating(FUpdating, true);
+    TStatementLines read;
+    try {
+        TStatementOptions options;
+        if (FQifAmbiguous)
+            options.DateOrder = TQifDateOrder(cbQifDates->currentData().toInt());
+        read = ReadStatementFile(FPath, FFormat, options);
+    } catch (const Exception &e) {
+        FOwnFormat = false;
+        FColumnCount = 0;
+        tblPreview->setRowCount(0);
+        tblPreview->setColumnCount(0);
+        lbLayout->clear();
+        ShowProblem(QStringLiteral("Файл не прочитан. %1").arg(e.Message()));
+        return;
+    }
+    FQifAmbiguous = FQifAmbiguous || read.AmbiguousDates;
+    ShowFormatControls();
+
+    // The operations as read, each account under its own name; refused lines
+    // keep their place with the reason in the last column.
+    FOwnFormat = false;
+    for (const TImportLine &line : read.Lines) {
+        TCsvRecord record;
+        record.Line = line.Line;
+        record.Fields = {line.Date.toString(QStringLiteral("dd.MM.yyyy")),
+                         FormatFloat(QStringLiteral(",0.00"), line.Kind == jkIncomes ? line.Sum : -line.Sum),
+                         line.Description, line.TypeName, line.CashTypeName};
+        FPreview.push_back(std::move(record));
+    }
+    for (const TRefusedLine &r : read.Refused) {
+        TCsvRecord record;
+        record.Line = r.Line;
+        FPreview.push_back(std::move(record));
+    }
+    std::stable_sort(FPreview.begin(), FPreview.end(), [](const TCsvRecord &a, const TCsvRecord &b) { return a.Line < b.Line; });
+    if (FPreview.size() > size_t(c_previewRecords))
+        FPreview.resize(size_t(c_previewRecords));
+
+    FColumnCount = 5;
+    tblPreview->setRowCount(0);
+    tblPreview->setColumnCount(FColumnCount + 2);
+    tblPreview->setRowCount(int(FPreview.size()) + 1);
+    tblPreview->setHorizontalHeaderLabels({FFormat == ifOfx ? QStringLiteral("№") : QStringLiteral("Строка"),
+                                           QStringLiteral("Дата"), QStringLiteral("Сумма"), QStringLiteral("Описание"),
+                                           QStringLiteral("Вид"), QStringLiteral("Счёт в файле"),
+                                           QStringLiteral("Что будет")});
+    // The row of column roles stays, hidden: the columns are the reader's.
+    tblPreview->setRowHidden(0, true);
+    for (size_t r = 0; r < FPreview.size(); ++r) {
+        const TCsvRecord &record = FPreview[r];
+        auto *number = new QTableWidgetItem(QString::number(record.Line));
+        number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        number->setForeground(QColor(0x6B, 0x78, 0x8A));
+        tblPreview->setItem(int(r) + 1, 0, number);
+        for (int c = 0; c < FColumnCount; ++c) {
+            auto *item = new QTableWidgetItem(c < record.Fields.size() ? record.Fields.at(c) : QString());
+            if (c == 1)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            tblPreview->setItem(int(r) + 1, c + 1, item);
+        }
+        tblPreview->setItem(int(r) + 1, FColumnCount + 1, new QTableWidgetItem());
+    }
+    tblPreview->resizeColumnsToContents();
+    for (int c = 1; c <= FColumnCount; ++c)
+        tblPreview->setColumnWidth(c, qBound(90, tblPreview->columnWidth(c), 260));
+    // OFX names no types: the state column tells the one each operation gets.
+    tblPreview->setColumnHidden(4, std::all_of(read.Lines.cbegin(), read.Lines.cend(),
+                                               [](const TImportLine &line) { return line.TypeName.isEmpty(); }));
+
+    // Accounts named in the file become cash types of their names unless one is chosen.
+    FillCashTypes(read.Accounts.isEmpty() ? cbCashType->currentText() : QString(), read.Accounts.isEmpty());
+    cbCashType->setEnabled(true);
+    const QString kind = FFormat == ifOfx ? QStringLiteral("OFX") : QStringLiteral("QIF");
+    lbLayout->setText(read.Accounts.isEmpty()
+                          ? QStringLiteral("Выписка %1: операции прочитаны из файла; выберите вид средств для них.").arg(kind)
+                          : QStringLiteral("Выписка %1: операции прочитаны из файла. Счета файла (%2) загружаются в виды "
+                                           "средств своих названий, если не выбран один вид средств для всех.")
+                                .arg(kind, read.Accounts.join(QStringLiteral(", "))));
+    FStatementRead = true;
+    FUpdating = false;
+    Analyse();
+}
+
+void TFImportDialog::FillCashTypes(QString cash, bool onlyOne)
+{
+    IQueryPtr q = FDB.CreateQuery();
+    q->Open(Format(c_sqlLibGetRecords, {c_tbCashTypes}));
+    QStringList names;
+    for (TDataSet *data = q->GetData(); !data->Eof(); data->Next())
+        names << data->FieldByName(c_fldName)->AsString();
+    const QSignalBlocker cashBlocker(cbCashType);
+    cbCashType->clear();
+    cbCashType->addItems(names);
+    if (cash.isEmpty() && onlyOne && names.size() == 1)
+        cash = names.front();
+    cbCashType->setCurrentIndex(int(names.indexOf(cash)));
+    cbCashType->setEditText(cash);
 }
 
 TCsvMapping TFImportDialog::StartMapping() const
@@ -497,6 +648,9 @@ void TFImportDialog::ShowMapping(const TCsvMapping &mapping)
     tblPreview->setRowCount(0);
     tblPreview->setColumnCount(FColumnCount + 2);
     tblPreview->setRowCount(FSource ? int(FPreview.size()) + 1 : 0);
+    tblPreview->setRowHidden(0, false);
+    for (int c = 0; c < tblPreview->columnCount(); ++c)
+        tblPreview->setColumnHidden(c, false);
     QStringList titles{QStringLiteral("Строка")};
     for (int c = 0; c < FColumnCount; ++c)
         titles << QStringLiteral("Столбец %1").arg(c + 1);
@@ -557,20 +711,7 @@ void TFImportDialog::ShowMapping(const TCsvMapping &mapping)
 
     // The cash type for the file: the one remembered for the layout, else the
     // only one there is.
-    IQueryPtr q = FDB.CreateQuery();
-    q->Open(Format(c_sqlLibGetRecords, {c_tbCashTypes}));
-    QStringList names;
-    for (TDataSet *data = q->GetData(); !data->Eof(); data->Next())
-        names << data->FieldByName(c_fldName)->AsString();
-    const QString typed = cbCashType->currentText();
-    const QSignalBlocker cashBlocker(cbCashType);
-    cbCashType->clear();
-    cbCashType->addItems(names);
-    QString cash = Store().LoadText(LayoutSection(FLayoutKey), c_keyCashType, typed);
-    if (cash.isEmpty() && names.size() == 1)
-        cash = names.front();
-    cbCashType->setCurrentIndex(int(names.indexOf(cash)));
-    cbCashType->setEditText(cash);
+    FillCashTypes(Store().LoadText(LayoutSection(FLayoutKey), c_keyCashType, cbCashType->currentText()), true);
     cbCashType->setEnabled(!FOwnFormat);
     if (FOwnFormat)
         lbLayout->setText(QStringLiteral("Файл выгружен из Tallyset (журнал «%1»): столбцы известны, настраивать нечего.")
@@ -627,6 +768,18 @@ void TFImportDialog::FillDateFormats(bool redetect)
 
 TStatementRead TFImportDialog::ReadStatement() const
 {
+    if (FFormat != ifCsv) {
+        TStatementOptions options;
+        options.CashType = cbCashType->currentText().trimmed();
+        if (FQifAmbiguous)
+            options.DateOrder = TQifDateOrder(cbQifDates->currentData().toInt());
+        TStatementLines lines = ReadStatementFile(FPath, FFormat, options);
+        TStatementRead read;
+        read.Lines = std::move(lines.Lines);
+        read.Refused = std::move(lines.Refused);
+        read.Notes = lines.Notes;
+        return read;
+    }
     TCsvLines lines = ReadCsvLines(*FSource, Mapping());
     TStatementRead read;
     read.Lines = std::move(lines.Lines);
@@ -643,14 +796,15 @@ TStatementRead TFImportDialog::ReadStatement() const
 
 void TFImportDialog::Analyse()
 {
-    if (FUpdating || FRunning || !FSource)
+    if (FUpdating || FRunning || (FFormat == ifCsv ? !FSource : !FStatementRead))
         return;
     const QScopedValueRollback<bool> updating(FUpdating, true);
     FImporter.reset();
     FDuplicates.clear();
     FLineStates.clear();
     const int dateColumn = int(Mapping().Columns.indexOf(ccDate));
-    FillDateFormats(dateColumn != FDateColumn);
+    if (FSource)
+        FillDateFormats(dateColumn != FDateColumn);
     FDateColumn = dateColumn;
     TStatementRead read;
     try {
@@ -658,7 +812,7 @@ void TFImportDialog::Analyse()
     } catch (const EExchangeError &e) {
         FillPreviewStates(read);
         FillMissing();
-        const QStringList fitting = FOwnFormat ? QStringList() : DetectDateFormats(*FSource, Mapping());
+        const QStringList fitting = FOwnFormat || !FSource ? QStringList() : DetectDateFormats(*FSource, Mapping());
         if (dateColumn >= 0 && cbDateFormat->currentIndex() < 0 && fitting.size() > 1) {
             QStringList shown;
             for (const QString &f : fitting)
@@ -680,6 +834,7 @@ void TFImportDialog::Analyse()
     try {
         FImporter = std::make_unique<TImporter>(FDB);
         FImporter->SetLines(std::move(read.Lines), std::move(read.Refused), cbCashType->currentText().trimmed());
+        FImporter->SetNotes(read.Notes);
         for (TMissingName &missing : FImporter->MissingNames())
             missing.MapToID = MissingChoice(missing);
         FDuplicates = FImporter->FindDuplicates();
@@ -722,6 +877,8 @@ void TFImportDialog::Analyse()
             info += QStringLiteral("; …");
     }
     info += QLatin1Char('.');
+    if (!read.Notes.isEmpty())
+        info += QLatin1Char(' ') + read.Notes.join(QLatin1Char(' '));
     if (cbCashType->isEnabled() && cbCashType->currentText().trimmed().isEmpty() && !FImporter->Refused().isEmpty())
         info = QStringLiteral("Выберите вид средств для файла: в его строках он не указан. ") + info;
     FProblem = toWrite > 0 ? QString() : QStringLiteral("В файле нет операций для загрузки.");
@@ -871,7 +1028,8 @@ void TFImportDialog::SetRunning(bool running)
 {
     FRunning = running;
     FCancelRequested = false;
-    for (QWidget *w : std::initializer_list<QWidget *>{btBrowse, cbEncoding, cbDelimiter, chbAllowDuplicates, tblPreview, tblMissing})
+    for (QWidget *w : std::initializer_list<QWidget *>{btBrowse, cbEncoding, cbDelimiter, cbQifDates, chbAllowDuplicates,
+                                                      tblPreview, tblMissing})
         w->setEnabled(!running);
     for (QWidget *w : std::initializer_list<QWidget *>{cbDateFormat, cbCashType, chbReverseSign})
         w->setEnabled(!running && !FOwnFormat);
@@ -950,7 +1108,15 @@ void TFImportDialog::ShowSummary(const TImportSummary &summary)
         details << QStringLiteral("Добавлено в справочники:");
         for (const QString &added : summary.Added)
             details << QStringLiteral("    ") + added;
+        details << QString();
     }
+    if (!summary.Notes.isEmpty()) {
+        details << QStringLiteral("О файле:");
+        for (const QString &note : summary.Notes)
+            details << QStringLiteral("    ") + note;
+    }
+    while (!details.isEmpty() && details.back().isEmpty())
+        details.removeLast();
     if (details.isEmpty())
         details << QStringLiteral("Ошибок в файле нет, справочники не пополнялись.");
     mmSummary->setPlainText(details.join(QLatin1Char('\n')));

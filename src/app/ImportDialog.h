@@ -3,6 +3,7 @@
 #include "db/DBEngine.Interfaces.h"
 #include "exchange/Exchange.CsvImport.h"
 #include "exchange/Exchange.Import.h"
+#include "exchange/Exchange.Statement.h"
 
 #include <QDialog>
 #include <QHash>
@@ -30,10 +31,14 @@ struct TStatementRead
     std::vector<TImportLine> Lines;
     QList<TRefusedLine> Refused;
     int HeaderLine = 0;
+    QStringList Notes;      // what the reader says about the file, for the summary
 };
 
-// "Импорт выписки": a statement file shown line by line with the role of each
-// column, the encoding, delimiter and date format (detected, overridable), the
+// "Импорт выписки": a statement file (CSV, OFX/QFX or QIF, told by its content)
+// shown line by line; for CSV with the role of each
+// column, the encoding, delimiter and date format (detected, overridable); OFX
+// and QIF operations are shown read, with the order of QIF "/" dates to choose
+// when they fit both; the
 // cash type for lines without one, the sign switch, the names the lists lack
 // (each added or mapped onto an entry), duplicates of stored records marked
 // and skipped unless asked. The mapping and the names mapped onto entries are
@@ -65,6 +70,8 @@ public:
     TCsvColumn ColumnRole(int column) const;
     void SetColumnRole(int column, TCsvColumn role);
     int FileColumnCount() const { return FColumnCount; }
+    // The format the open file is read in.
+    TImportFormat FileFormat() const { return FFormat; }
     // The state text the preview shows for a line of the file ("" when not shown).
     QString LineState(int line) const { return FLineStates.value(line); }
     // The settings section that remembers the mapping of a layout.
@@ -75,6 +82,7 @@ public:
     QComboBox *cbEncoding = nullptr;
     QComboBox *cbDelimiter = nullptr;
     QComboBox *cbDateFormat = nullptr;
+    QComboBox *cbQifDates = nullptr;   // QIF: month or day first, shown when the dates fit both
     QComboBox *cbCashType = nullptr;
     QCheckBox *chbReverseSign = nullptr;
     QCheckBox *chbAllowDuplicates = nullptr;
@@ -106,9 +114,15 @@ private:
     // Reads the file again under the chosen encoding and delimiter.
     void Reload(bool keepRoles);
     void FillEncodingAndDelimiter();
+    // Reload for OFX and QIF: the operations read become the preview's rows.
+    void ReloadStatement();
+    // Shows the controls of CSV files only for CSV.
+    void ShowFormatControls();
     // The mapping remembered for the file's layout, else a guess.
     TCsvMapping StartMapping() const;
     void ShowMapping(const TCsvMapping &mapping);
+    // Lists the cash types and shows `cash`, else, when `onlyOne`, the only one there is.
+    void FillCashTypes(QString cash, bool onlyOne);
     TCsvMapping Mapping() const;
     void FillDateFormats(bool redetect);
     // The one place that reads the file for the importer; a CSV goes through
@@ -130,6 +144,13 @@ private:
 
     IDBConnection &FDB;
     QString FPath;
+    TImportFormat FFormat = ifCsv;
+    QLabel *FEncodingLabel = nullptr;
+    QLabel *FDelimiterLabel = nullptr;
+    QLabel *FDateFormatLabel = nullptr;
+    QLabel *FQifDatesLabel = nullptr;
+    bool FStatementRead = false;   // OFX/QIF: the file was read, FPreview holds its operations
+    bool FQifAmbiguous = false;    // QIF: the "/" dates fit both orders
     std::optional<TCsvSource> FSource;
     std::vector<TCsvRecord> FPreview;
     QString FLayoutKey;

@@ -414,3 +414,151 @@ TEST_F(ImportDialogTest, DatesOfSeveralFormatsWaitForTheUsersChoice)
                                     "order by ID)")),
               QStringLiteral("2024-01-02|2024-03-04"));
 }
+
+// The fixtures' OFX statements and the QIF file through the dialog: each
+// account under its own name or the cash type chosen for all, the operations
+// read shown with what becomes of them, the second import of a statement
+// adding nothing by the FITIDs, and the summary saying what the reader did.
+TEST_F(ImportDialogTest, OfxAndQifStatementsImportThroughTheDialog)
+{
+    Window = Env.Open();
+    const QString fixtures = QStringLiteral(TALLYSET_FIXTURES "/exchange/");
+    const QString account = QStringLiteral("Счёт 4001234567");
+
+    ChooseFile(fixtures + QStringLiteral("statement-sgml.ofx"));
+    RunImport([&](TFImportDialog &dialog) {
+        EXPECT_EQ(dialog.FileFormat(), ifOfx);
+        EXPECT_EQ(dialog.Problem(), QString()) << dialog.lbInfo->text().toStdString();
+        for (QWidget *csvOnly : std::initializer_list<QWidget *>{dialog.cbEncoding, dialog.cbDelimiter, dialog.cbDateFormat,
+                                                                 dialog.chbReverseSign, dialog.cbQifDates})
+            EXPECT_TRUE(csvOnly->isHidden()) << csvOnly->objectName().toStdString();
+        EXPECT_TRUE(dialog.tblPreview->isRowHidden(0)) << "no column roles for OFX";
+        EXPECT_EQ(dialog.cbCashType->currentText(), QString()) << "the account keeps its name";
+        EXPECT_EQ(MissingNames(dialog), QStringList({QStringLiteral("Виды доходов: Прочие доходы"),
+                                                     QStringLiteral("Виды денежных средств: ") + account,
+                                                     QStringLiteral("Виды расходов: Прочие расходы")}));
+        EXPECT_EQ(dialog.LineState(1), QStringLiteral("доход 2") + QChar(0x00A0) + QStringLiteral("500.00"));
+        EXPECT_EQ(dialog.LineState(2), QStringLiteral("расход 45.67"));
+        EXPECT_EQ(dialog.tblPreview->item(4, 3)->text(), QStringLiteral("RENT — Apartment, April"));
+        EXPECT_TRUE(dialog.lbInfo->text().startsWith(QStringLiteral("Будет загружено операций: 5 (доходов 2, расходов 3)")))
+            << dialog.lbInfo->text().toStdString();
+        Save(dialog, QStringLiteral("import-preview-ofx"));
+        QTest::mouseClick(dialog.btImport, Qt::LeftButton);
+        ASSERT_EQ(dialog.pgPages->currentIndex(), 1);
+        EXPECT_EQ(dialog.lbImported->text(), QStringLiteral("5 (доходов 2, расходов 3)"));
+        EXPECT_TRUE(dialog.mmSummary->toPlainText().contains(QStringLiteral("Виды денежных средств: ") + account))
+            << dialog.mmSummary->toPlainText().toStdString();
+    });
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Expenses e join CashTypes c on c.ID = e.CashTypeID where c.Name = '%1'")
+                         .arg(account)),
+              QStringLiteral("3"));
+
+    // OFX 2: two accounts, both into the cash type chosen; their FITIDs repeat
+    // across the accounts and are still told apart.
+    ChooseFile(fixtures + QStringLiteral("statement-xml.ofx"));
+    RunImport([&](TFImportDialog &dialog) {
+        EXPECT_EQ(dialog.FileFormat(), ifOfx);
+        EXPECT_EQ(MissingNames(dialog).filter(QStringLiteral("Виды денежных средств: ")).size(), 2)
+            << MissingNames(dialog).join(QStringLiteral(", ")).toStdString();
+        const int card = dialog.cbCashType->findText(QStringLiteral("Карта"));
+        dialog.cbCashType->setCurrentIndex(card);
+        Q_EMIT dialog.cbCashType->activated(card);
+        EXPECT_EQ(MissingNames(dialog).filter(QStringLiteral("Виды денежных средств: ")), QStringList());
+        EXPECT_EQ(dialog.Problem(), QString()) << dialog.lbInfo->text().toStdString();
+        QTest::mouseClick(dialog.btImport, Qt::LeftButton);
+        ASSERT_EQ(dialog.pgPages->currentIndex(), 1);
+        EXPECT_EQ(dialog.lbImported->text(), QStringLiteral("3 (доходов 1, расходов 2)"));
+    });
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Expenses where CashTypeID = %1").arg(Card)), QStringLiteral("2"));
+
+    // Each statement again: every operation a duplicate, nothing to import.
+    for (const char *again : {"statement-sgml.ofx", "statement-xml.ofx"}) {
+        ChooseFile(fixtures + QLatin1String(again));
+        RunImport([&](TFImportDialog &dialog) {
+            if (QLatin1String(again) == QLatin1String("statement-xml.ofx")) {
+                const int card = dialog.cbCashType->findText(QStringLiteral("Карта"));
+                dialog.cbCashType->setCurrentIndex(card);
+                Q_EMIT dialog.cbCashType->activated(card);
+            }
+            for (int line = 1; line <= 3; ++line)
+                EXPECT_EQ(dialog.LineState(line), QStringLiteral("повтор — пропуск")) << again << " " << line;
+            EXPECT_FALSE(dialog.btImport->isEnabled()) << again;
+            QTest::mouseClick(dialog.btImport, Qt::LeftButton);
+            EXPECT_EQ(dialog.pgPages->currentIndex(), 0);
+        });
+    }
+    EXPECT_EQ(Env.Count(QStringLiteral("Incomes")) + Env.Count(QStringLiteral("Expenses")), 8);
+
+    // QIF: two !Account blocks, an investment section skipped, split operations.
+    ChooseFile(fixtures + QStringLiteral("household.qif"));
+    int imported = 0;
+    RunImport([&](TFImportDialog &dialog) {
+        EXPECT_EQ(dialog.FileFormat(), ifQif);
+        EXPECT_EQ(dialog.Problem(), QString()) << dialog.lbInfo->text().toStdString();
+        EXPECT_TRUE(dialog.cbQifDates->isHidden()) << "01/15/2024 tells the order";
+        EXPECT_TRUE(MissingNames(dialog).contains(QStringLiteral("Виды денежных средств: Checking")))
+            << MissingNames(dialog).join(QStringLiteral(", ")).toStdString();
+        QTest::mouseClick(dialog.btImport, Qt::LeftButton);
+        ASSERT_EQ(dialog.pgPages->currentIndex(), 1);
+        imported = dialog.Summary()->ImportedTotal();
+        const QString summary = dialog.mmSummary->toPlainText();
+        EXPECT_TRUE(summary.contains(QStringLiteral("разбивкой на части (S/$) в файле: 2"))) << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QStringLiteral("Пропущены записи разделов"))) << summary.toStdString();
+        Save(dialog, QStringLiteral("import-summary-qif"));
+    });
+    EXPECT_EQ(imported, 6);
+    EXPECT_EQ(Env.Count(QStringLiteral("Incomes")) + Env.Count(QStringLiteral("Expenses")), 8 + imported);
+    EXPECT_EQ(Scalar(QStringLiteral("select SumValue from Expenses where Description like 'Farmers market%'")),
+              QStringLiteral("25.25"))
+        << "a split operation is one record of its total";
+}
+
+// A truncated OFX is named and writes nothing; QIF dates that fit both orders
+// are read month first until the user chooses the other order.
+TEST_F(ImportDialogTest, BrokenOfxIsNamedAndQifDateOrderIsChosen)
+{
+    QTemporaryDir dir;
+    const QString truncated = dir.filePath(QStringLiteral("cut.ofx"));
+    {
+        QFile in(QStringLiteral(TALLYSET_FIXTURES "/exchange/statement-sgml.ofx"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QFile out(truncated);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().left(700));
+    }
+    const QString qif = dir.filePath(QStringLiteral("dates.qif"));
+    {
+        QFile f(qif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("!Type:Bank\nD01/02/2024\nT-5.00\nPхлеб\n^\nD03/04/2024\nT-6.00\nPсоль\n^\n");
+    }
+    Window = Env.Open();
+    TFImportDialog dialog(*Window->FDB, Window.get());
+    dialog.OpenFile(truncated);
+    EXPECT_EQ(dialog.FileFormat(), ifOfx);
+    EXPECT_TRUE(dialog.Problem().startsWith(QStringLiteral("Файл не прочитан."))) << dialog.Problem().toStdString();
+    EXPECT_FALSE(dialog.btImport->isEnabled());
+    dialog.Import();
+    EXPECT_EQ(dialog.pgPages->currentIndex(), 0);
+    EXPECT_EQ(Env.Count(QStringLiteral("Expenses")) + Env.Count(QStringLiteral("Incomes")), 0);
+    EXPECT_EQ(Env.Count(QStringLiteral("CashTypes")), 1);
+
+    dialog.OpenFile(qif);
+    EXPECT_EQ(dialog.FileFormat(), ifQif);
+    ASSERT_FALSE(dialog.cbQifDates->isHidden());
+    EXPECT_EQ(dialog.cbQifDates->currentData().toInt(), int(qdMonthFirst));
+    EXPECT_EQ(dialog.cbCashType->currentText(), QStringLiteral("Карта")) << "no account in the file: the only cash type";
+    EXPECT_EQ(dialog.tblPreview->item(1, 1)->text(), QStringLiteral("02.01.2024"));
+    const int dayFirst = dialog.cbQifDates->findData(int(qdDayFirst));
+    dialog.cbQifDates->setCurrentIndex(dayFirst);
+    Q_EMIT dialog.cbQifDates->activated(dayFirst);
+    EXPECT_EQ(dialog.tblPreview->item(1, 1)->text(), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(dialog.Problem(), QString()) << dialog.lbInfo->text().toStdString();
+    dialog.Import();
+    ASSERT_EQ(dialog.pgPages->currentIndex(), 1);
+    EXPECT_FALSE(dialog.mmSummary->toPlainText().contains(QStringLiteral("--date-format")))
+        << "the order was chosen in the dialog";
+    EXPECT_EQ(Scalar(QStringLiteral("select group_concat(OperationDate, '|') from (select OperationDate from Expenses "
+                                    "order by ID)")),
+              QStringLiteral("2024-02-01|2024-04-03"));
+}
