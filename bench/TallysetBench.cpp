@@ -646,8 +646,6 @@ void BM_ImportOfx(benchmark::State &state)
         TImporter importer(*db);
         importer.SetLines(std::move(read.Lines), std::move(read.Refused));
         imported = importer.Run(false, false).ImportedTotal();
-        if (history.UndoCount() != 1)
-            state.SkipWithError("the import was not recorded in the history");
     }
     if (imported != count)
         state.SkipWithError("not every operation was imported");

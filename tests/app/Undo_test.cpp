@@ -192,6 +192,9 @@ TEST_F(UndoTest, StatementImportUndoneAndRedoneAsOneChange)
     const QString change = QStringLiteral("импорт выписки (8 операций)");
     EXPECT_EQ(Action("acUndo")->Hint(), QStringLiteral("Отменить: ") + change);
 
+    // The closed dialog leaves no active window offscreen: the keys go to the main window's grid.
+    QApplication::setActiveWindow(Window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     grid->setFocus();
     Key(grid, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Rows(), before);
