@@ -457,7 +457,7 @@ struct TImportBench
 };
 
 // The bank statement imported into an empty database: read, decode, map,
-// look for duplicates and write in one transaction.
+// look for duplicates, write in one transaction and record the undo.
 void BM_ImportCsv(benchmark::State &state)
 {
     const int lines = int(state.range(0));
@@ -468,6 +468,8 @@ void BM_ImportCsv(benchmark::State &state)
         state.PauseTiming();
         IDBConnectionPtr db = bench.FreshTarget();
         state.ResumeTiming();
+        // As in the program: the import is recorded as one undoable change.
+        THistory history(db);
         const TCsvSource source = TCsvSource::FromFile(file);
         TCsvMapping mapping;
         mapping.Columns = {ccDate, ccDescription, ccType, ccAmount, ccTags};
@@ -476,6 +478,8 @@ void BM_ImportCsv(benchmark::State &state)
         TImporter importer(*db);
         importer.SetLines(std::move(read.Lines), std::move(read.Refused), QStringLiteral("Дебетовая карта"));
         imported = importer.Run(false, false).ImportedTotal();
+        if (history.UndoCount() != 1)
+            state.SkipWithError("the import was not recorded in the history");
     }
     if (imported != lines)
         state.SkipWithError("not every line was imported");
@@ -483,6 +487,36 @@ void BM_ImportCsv(benchmark::State &state)
     Finish(state);
 }
 BENCHMARK(BM_ImportCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Undo and then redo of that import (timed apart: the import itself is not).
+void BM_UndoImportCsv(benchmark::State &state)
+{
+    const int lines = int(state.range(0));
+    const TImportBench bench(QStringLiteral("statement.csv"), BankStatement(lines));
+    const QString &file = bench.File;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IDBConnectionPtr db = bench.FreshTarget();
+        THistory history(db);
+        const TCsvSource source = TCsvSource::FromFile(file);
+        TCsvMapping mapping;
+        mapping.Columns = {ccDate, ccDescription, ccType, ccAmount, ccTags};
+        mapping.DateFormat = DetectDateFormats(source, mapping).value(0);
+        TCsvLines read = ReadCsvLines(source, mapping);
+        TImporter importer(*db);
+        importer.SetLines(std::move(read.Lines), std::move(read.Refused), QStringLiteral("Дебетовая карта"));
+        importer.Run(false, false);
+        state.ResumeTiming();
+        history.Undo();
+        history.Redo();
+        state.PauseTiming();
+        if (history.UndoCount() != 1)
+            state.SkipWithError("the import was not undone and redone");
+        state.ResumeTiming();
+    }
+    Finish(state);
+}
+BENCHMARK(BM_UndoImportCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Last: it adds rows to the databases the others read.
 TALLYSET_BENCH_PAIR(SaveExpense, SaveExpense(app));

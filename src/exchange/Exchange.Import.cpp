@@ -2,16 +2,19 @@
 
 #include "db/Constants.Import.h"
 #include "db/Utils.h"
+#include "model/Classes.History.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
 #include "platform/Strings.h"
 
+#include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QSet>
 #include <QVector>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -36,15 +39,14 @@ const QString &ImportSql(TJournalKind kind)
     }
 }
 
-const QString &JournalTable(TJournalKind kind);
-
 // Writes the records of one journal after another, many a statement, and
 // links each expense to its tags and each statement operation to its FITID
 // once the records have their identities.
 class TBatchWriter
 {
 public:
-    explicit TBatchWriter(IDBConnection &db) : FDB(db) {}
+    // `ranges`, when given, gathers the identity range each journal's rows took.
+    explicit TBatchWriter(IDBConnection &db, QList<QPair<int, int>> *ranges = nullptr) : FDB(db), FRanges(ranges) {}
 
     // A completed row of `kind`; `tagIDs` are linked to its record, and a
     // non-empty `fitid` is kept with it under `account`.
@@ -64,6 +66,15 @@ public:
         if (FRows.isEmpty())
             return;
         FDB.ExecSQL(Format(ImportSql(FKind), {FRows.join(QStringLiteral(", "))}));
+        if (FRanges) {
+            const int last = FDB.GetLastIdentity();
+            const int first = last - int(FRows.size()) + 1;
+            QList<QPair<int, int>> &ranges = FRanges[FKind];
+            if (!ranges.isEmpty() && ranges.last().second + 1 == first)
+                ranges.last().second = last;
+            else
+                ranges.append({first, last});
+        }
         const bool tagged =
             std::any_of(FTagIDs.begin(), FTagIDs.end(), [](const QVector<int> &ids) { return !ids.isEmpty(); });
         const bool identified = std::any_of(FIdentities.begin(), FIdentities.end(),
@@ -90,6 +101,7 @@ public:
 
 private:
     IDBConnection &FDB;
+    QList<QPair<int, int>> *FRanges; // three lists, by TJournalKind
     TJournalKind FKind = jkExpenses;
     QStringList FRows;
     std::vector<QVector<int>> FTagIDs;
@@ -102,15 +114,6 @@ const QString &GetRecordsSql(TJournalKind kind)
     case jkIncomes: return c_sqlJrIncomesGetRecords;
     case jkExpenses: return c_sqlJrExpensesGetRecords;
     default: return c_sqlJrTransfersGetRecords;
-    }
-}
-
-const QString &JournalTable(TJournalKind kind)
-{
-    switch (kind) {
-    case jkIncomes: return c_tbJrIncomes;
-    case jkExpenses: return c_tbJrExpenses;
-    default: return c_tbJrTransfers;
     }
 }
 
@@ -140,7 +143,248 @@ QStringList TagNames(const QString &tags)
     return names;
 }
 
+
+// The rows an import wrote as the file holds them: each journal's records,
+// the expenses' tag links and the records' FITIDs, in identity and link order.
+struct TImportRows
+{
+    QList<QVariantList> Records[3]; // columns of c_sqlImportUndo*
+    QList<QVariantList> TagLinks;   // OwnerID, TagID
+    QList<QVariantList> Identities; // Journal, RecordID, Account, FITID
+
+    int Count() const { return int(Records[0].size() + Records[1].size() + Records[2].size()); }
+
+    // A fingerprint of every value with its type; equal rows, equal digests.
+    QByteArray Digest() const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        auto add = [&](const QList<QVariantList> &rows, char table) {
+            hash.addData(QByteArrayView(&table, 1));
+            for (const QVariantList &row : rows) {
+                for (const QVariant &value : row) {
+                    hash.addData(QByteArray::number(value.typeId()));
+                    hash.addData(value.toString().toUtf8());
+                    hash.addData(QByteArrayView("\x1f", 1));
+                }
+                hash.addData(QByteArrayView("\x1e", 1));
+            }
+        };
+        for (int kind = jkIncomes; kind <= jkTransfers; ++kind)
+            add(Records[kind], char('0' + kind));
+        add(TagLinks, 't');
+        add(Identities, 'f');
+        return hash.result();
+    }
+};
+
+using TIDRanges = QList<QPair<int, int>>;
+
+void AppendRows(IDBConnection &db, const QString &sql, QList<QVariantList> &rows)
+{
+    IQueryPtr q = db.CreateQuery();
+    q->Open(sql);
+    TDataSet *data = q->GetData();
+    const int columns = data->FieldCount();
+    for (int r = 0, n = data->RecordCount(); r < n; ++r) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << data->ValueAt(r, c);
+        rows << row;
+    }
+}
+
+const QString &UndoSelectSql(TJournalKind kind)
+{
+    switch (kind) {
+    case jkIncomes: return c_sqlImportUndoIncomes;
+    case jkExpenses: return c_sqlImportUndoExpenses;
+    default: return c_sqlImportUndoTransfers;
+    }
+}
+
+const QString &RedoSql(TJournalKind kind)
+{
+    switch (kind) {
+    case jkIncomes: return c_sqlImportRedoIncomes;
+    case jkExpenses: return c_sqlImportRedoExpenses;
+    default: return c_sqlImportRedoTransfers;
+    }
+}
+
+// Reads what the import wrote in the identity ranges of each journal.
+TImportRows ReadImportRows(IDBConnection &db, const TIDRanges ranges[3], bool identities)
+{
+    TImportRows rows;
+    for (int kind = jkIncomes; kind <= jkTransfers; ++kind) {
+        for (const auto &[first, last] : ranges[kind]) {
+            AppendRows(db, Format(UndoSelectSql(TJournalKind(kind)), {first, last}), rows.Records[kind]);
+            if (kind == jkExpenses)
+                AppendRows(db, Format(c_sqlImportUndoTags, {first, last}), rows.TagLinks);
+            if (identities)
+                AppendRows(db, Format(c_sqlImportUndoIdentities, {JournalTable(TJournalKind(kind)), first, last}),
+                           rows.Identities);
+        }
+    }
+    return rows;
+}
+
+EHistoryConflict ImportConflict()
+{
+    return EHistoryConflict(c_msgHistoryConflict, true);
+}
+
+int CountOf(IDBConnection &db, const QString &sql)
+{
+    IQueryPtr q = db.CreateQuery();
+    q->Open(sql);
+    return q->GetData()->Fields(0)->AsInteger();
+}
+
+// A list entry the import added: (list, ID, name).
+struct TAddedEntry
+{
+    TImportList List;
+    int ID;
+    QString Name;
+};
+
+// One import as a change of the history. Back takes away exactly what the
+// import wrote, when the file still holds it as written, and the entries it
+// added that nothing uses; Forward writes it all again with the same IDs.
+class TImportStep : public THistoryStep
+{
+public:
+    TImportStep(const TIDRanges ranges[3], QList<TAddedEntry> added, QList<QVariantList> orphans, bool identities,
+                QByteArray digest, int count)
+        : FAdded(std::move(added)), FOrphans(std::move(orphans)), FIdentities(identities), FDigest(std::move(digest)),
+          FCount(count)
+    {
+        std::copy(ranges, ranges + 3, FRanges);
+    }
+
+    void Back(IDBConnection &db) override
+    {
+        TImportRows rows = ReadImportRows(db, FRanges, FIdentities);
+        if (rows.Count() != FCount || rows.Digest() != FDigest)
+            throw ImportConflict();
+        for (int kind = jkIncomes; kind <= jkTransfers; ++kind) {
+            const QString table = JournalTable(TJournalKind(kind));
+            for (const auto &[first, last] : FRanges[kind]) {
+                if (FIdentities)
+                    db.ExecSQL(Format(c_sqlImportUndoDeleteIdentities, {table, first, last}));
+                if (kind == jkExpenses)
+                    db.ExecSQL(Format(c_sqlImportUndoDeleteTags, {first, last}));
+                db.ExecSQL(Format(c_sqlImportUndoDeleteRecords, {table, first, last}));
+            }
+        }
+        for (const QVariantList &orphan : FOrphans)
+            db.ExecSQL(Format(c_sqlImportedNewRecord, {QuotedProcess(orphan[0].toString()), orphan[1].toInt(),
+                                                       QuotedProcess(orphan[2].toString()),
+                                                       QuotedProcess(orphan[3].toString())}));
+        for (auto it = FAdded.crbegin(); it != FAdded.crend(); ++it)
+            TakeBackEntry(db, *it);
+        FRows = std::move(rows);
+    }
+
+    void Forward(IDBConnection &db) override
+    {
+        if (!FRows)
+            throw ImportConflict();
+        UseDotDecimalSeparator();
+        for (const TAddedEntry &entry : FAdded) {
+            const QString table = ImportListTable(entry.List);
+            if (CountOf(db, Format(c_sqlImportUndoCount, {table, entry.ID, entry.ID})) == 0)
+                db.ExecSQL(Format(c_sqlHistoryLibInsert, {table, entry.ID, QuotedProcess(entry.Name)}));
+        }
+        for (const QVariantList &orphan : FOrphans)
+            db.ExecSQL(Format(c_sqlImportedDeleteRecord,
+                              {QuotedProcess(orphan[2].toString()), QuotedProcess(orphan[3].toString())}));
+        for (int kind = jkIncomes; kind <= jkTransfers; ++kind) {
+            for (const auto &[first, last] : FRanges[kind])
+                if (CountOf(db, Format(c_sqlImportUndoCount, {JournalTable(TJournalKind(kind)), first, last})) > 0)
+                    throw ImportConflict();
+            WriteRecords(db, TJournalKind(kind), FRows->Records[kind]);
+        }
+        QStringList links;
+        for (const QVariantList &link : FRows->TagLinks)
+            links << Format(c_sqlImportTagRow, {link[0].toInt(), link[1].toInt()});
+        for (qsizetype from = 0; from < links.size(); from += c_batchRows)
+            db.ExecSQL(Format(c_sqlImportTags, {links.mid(from, c_batchRows).join(QStringLiteral(", "))}));
+        for (const QVariantList &identity : FRows->Identities)
+            db.ExecSQL(Format(c_sqlImportedNewRecord, {QuotedProcess(identity[0].toString()), identity[1].toInt(),
+                                                       QuotedProcess(identity[2].toString()),
+                                                       QuotedProcess(identity[3].toString())}));
+        // What was written must read as the import left it.
+        if (ReadImportRows(db, FRanges, FIdentities).Digest() != FDigest)
+            throw ImportConflict();
+        FRows.reset();
+    }
+
+private:
+    static void WriteRecords(IDBConnection &db, TJournalKind kind, const QList<QVariantList> &records)
+    {
+        QStringList rows;
+        auto flush = [&] {
+            if (!rows.isEmpty())
+                db.ExecSQL(Format(RedoSql(kind), {rows.join(QStringLiteral(", "))}));
+            rows.clear();
+        };
+        for (const QVariantList &r : records) {
+            // The engine reads a date column as a TDateTime; a stray text stays text.
+            TDateTime date = r[3].toDouble();
+            if (r[3].typeId() == QMetaType::QString)
+                TryIsoToDateTime(r[3].toString(), date);
+            QVariantList args = {r[0].toInt(), r[1].toInt(), r[2].toInt(), MSAccessDate(date), r[4].toDouble(),
+                                 r[5].toInt(), QuotedProcess(r[6].toString())};
+            if (kind == jkExpenses)
+                args << QuotedProcess(r[7].toString());
+            rows << Format(kind == jkExpenses ? c_sqlImportRedoExpenseRow : c_sqlImportRedoRow, args);
+            if (rows.size() >= c_batchRows)
+                flush();
+        }
+        flush();
+    }
+
+    // Deletes an entry the import added unless a record, stored or in the bin,
+    // uses it or it is no longer the entry the import made.
+    static void TakeBackEntry(IDBConnection &db, const TAddedEntry &entry)
+    {
+        const QString table = ImportListTable(entry.List);
+        IQueryPtr q = db.CreateQuery();
+        q->Open(Format(c_sqlHistoryGetRecord, {table, entry.ID}));
+        if (q->IsEmpty() || q->GetData()->FieldByName(c_fldName)->AsString() != entry.Name)
+            return;
+        const int id = entry.ID;
+        QString uses;
+        switch (entry.List) {
+        case ilIncomeTypes: uses = Format(c_sqlImportIncomeTypeUses, {id, id}); break;
+        case ilExpenseTypes: uses = Format(c_sqlImportExpenseTypeUses, {id, id}); break;
+        case ilCashTypes: uses = Format(c_sqlImportCashTypeUses, {id, id, id, id, id, id, id, id}); break;
+        case ilTags: uses = Format(c_sqlHistoryTagUses, {id, id}); break;
+        }
+        if (CountOf(db, uses) == 0)
+            db.ExecSQL(Format(c_sqlDeleteRecordByID, {table, id}));
+    }
+
+    TIDRanges FRanges[3];
+    QList<TAddedEntry> FAdded;
+    QList<QVariantList> FOrphans;
+    bool FIdentities;
+    QByteArray FDigest;
+    int FCount;
+    std::optional<TImportRows> FRows; // what Back took away, for Forward
+};
+
+
 } // namespace
+
+QString ImportChangeText(int count)
+{
+    const int n100 = count % 100, n10 = count % 10;
+    const int form = (n10 == 1 && n100 != 11) ? 0 : (n10 >= 2 && n10 <= 4 && (n100 < 12 || n100 > 14)) ? 1 : 2;
+    return Format(c_intfHistoryImport, {count, c_intfOperationForms[form]});
+}
 
 QString ImportListTable(TImportList list)
 {
@@ -378,9 +622,18 @@ TImportSummary TImporter::Run(bool allowDuplicates, bool dryRun, const TImportPr
         if (!committed)
             std::copy(saved.begin(), saved.end(), FLists);
     });
+    // With a history for the connection the import becomes one change of it.
+    THistory::TScope scope(&FDB);
+    const bool recorded = scope.Active() && !dryRun;
+    const bool identities = HasIdentities();
+    QList<QVariantList> orphans;
+    QList<TAddedEntry> added;
+    TIDRanges ranges[3];
     TDBTransaction transaction(FDB);
-    if (HasIdentities()) {
+    if (identities) {
         FDB.ExecSQL(c_sqlImportedCreateTable);
+        if (recorded)
+            AppendRows(FDB, c_sqlImportedGetOrphans, orphans);
         FDB.ExecSQL(c_sqlImportedDeleteOrphans);
     }
     // Names mapped to nothing are added; the lists then hold every name.
@@ -390,10 +643,11 @@ TImportSummary TImporter::Run(bool allowDuplicates, bool dryRun, const TImportPr
         FDB.ExecSQL(Format(c_sqlLibNewRecord, {ImportListTable(missing.List), QuotedProcess(missing.Name)}));
         const int id = FDB.GetLastIdentity();
         FLists[missing.List].IDs.insert(Key(missing.Name), id);
+        added.append({missing.List, id, missing.Name});
         summary.Added << QStringLiteral("%1: %2").arg(ImportListName(missing.List), missing.Name);
     }
 
-    TBatchWriter writer(FDB);
+    TBatchWriter writer(FDB, recorded ? ranges : nullptr);
     const int total = int(FLines.size());
     for (int i = 0; i < total; ++i) {
         if (progress && i % 200 == 0 && !progress(i, total))
@@ -441,10 +695,22 @@ TImportSummary TImporter::Run(bool allowDuplicates, bool dryRun, const TImportPr
     writer.Flush();
     if (progress)
         progress(total, total);
+    std::shared_ptr<TImportStep> step;
+    if (recorded && (summary.ImportedTotal() > 0 || !added.isEmpty())) {
+        const TImportRows rows = ReadImportRows(FDB, ranges, identities);
+        step = std::make_shared<TImportStep>(ranges, added, orphans, identities, rows.Digest(), rows.Count());
+    }
     if (!dryRun) {
         transaction.Commit();
         committed = true;
         ReadLists();
+    }
+    if (step) {
+        THistoryTarget target;
+        if (std::any_of(added.begin(), added.end(), [](const TAddedEntry &e) { return e.List == ilCashTypes; }))
+            target.LibTable = c_tbCashTypes;
+        scope.Add(step);
+        scope.Commit(ImportChangeText(summary.ImportedTotal()), target);
     }
     return summary;
 }

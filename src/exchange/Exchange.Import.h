@@ -119,6 +119,11 @@ public:
     // `progress` leaves nothing. With `dryRun` the transaction is rolled back
     // and the summary tells what would be written. Raises EImportCancelled on
     // cancel, the engine's error on a failed statement.
+    // When the connection has a history, an import that wrote something is one
+    // change of it: its undo takes away the records with their tag links and
+    // FITIDs and the list entries it added that nothing uses, refusing when a
+    // record is no longer as imported; its redo writes them again with the
+    // same IDs.
     TImportSummary Run(bool allowDuplicates, bool dryRun, const TImportProgress &progress = nullptr);
 
 private:
@@ -143,6 +148,9 @@ private:
     QStringList FNotes;
     QHash<QString, int> FMissingIndex[4]; // folded name -> index in FMissing
 };
+
+// The history's name of an import of `count` records: "импорт выписки (123 операции)".
+QString ImportChangeText(int count);
 
 // The default kinds of lines without a type.
 QString DefaultIncomeType();

@@ -1,6 +1,7 @@
 // Undo, redo and the bin on the real main window: keys in the grid, the hints,
 // the working period, the bin dialog, and screenshots of the bin and the top bar.
 #include "app/BinDialog.h"
+#include "app/ImportDialog.h"
 #include "app/Main.h"
 #include "app/ProgramLook.h"
 #include "controls/ZarnLib.Components.ZarnImgContainer.h"
@@ -10,6 +11,7 @@
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/DBGridEh.h"
 #include "platform/widgets/DateEdit.h"
+#include "platform/widgets/FileDialogs.h"
 #include "sidepanel/TaskBar.NotesFrame.h"
 #include "support/RecordingDialogHook.h"
 #include "support/ui/MainParts.h"
@@ -20,9 +22,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +141,74 @@ TEST_F(UndoTest, DeleteUndoneAndRedoneFromTheGridKeys)
     Key(grid, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Env.Count(QStringLiteral("Expenses")), 2);
     EXPECT_EQ(Dialogs->Count(), 1) << Dialogs->Texts().join(" | ").toStdString();
+}
+
+// A bank statement imported through the dialog is one change: Ctrl+Z takes
+// every imported record and the entries it added away, the grid back as
+// before; Ctrl+Shift+Z brings them back with their IDs. The hints name it.
+TEST_F(UndoTest, StatementImportUndoneAndRedoneAsOneChange)
+{
+    Env.WriteIni(QStringLiteral("[main]\nbdate=01.03.2024\nedate=31.03.2024\npage_index=1\n"));
+    Card = Env.AddCashType(QStringLiteral("Карта"));
+    Food = Env.AddExpenseType(QStringLiteral("Еда"));
+    Env.AddExpense(QDate(2024, 3, 3), Card, Food, 77, QStringLiteral("до выписки"));
+    Open();
+    Window->SetJournalPage(jpExpenses);
+    TDBGridEh *grid = Ui().dbgExpenses;
+    const QStringList before = Rows();
+    const auto lists = [&] {
+        return QStringLiteral("%1/%2").arg(Env.Count(QStringLiteral("IncomeTypes"))).arg(Env.Count(QStringLiteral("ExpenseTypes")));
+    };
+    const QString listsBefore = lists();
+    ASSERT_EQ(grid->DataSet()->RecordCount(), 1);
+
+    const QString fixture = QStringLiteral(TALLYSET_FIXTURES "/exchange/bank-statement-1251.csv");
+    SetOpenFileDialog([fixture](QWidget *, const TFileRequest &r) { return TFileAnswer{fixture, r.SelectedFilter}; });
+    const auto noFileDialog = qScopeGuard([] { SetOpenFileDialog(nullptr); });
+    bool imported = false;
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<TFImportDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no import dialog shown";
+        const auto close = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        QTest::mouseClick(dialog->btImport, Qt::LeftButton);
+        ASSERT_EQ(dialog->pgPages->currentIndex(), 1);
+        imported = true;
+        QTest::mouseClick(dialog->btClose, Qt::LeftButton);
+    });
+    QAction *import = nullptr;
+    for (QAction *action : Ui().pmData->actions())
+        if (action->objectName() == QLatin1String("acImportStatement"))
+            import = action;
+    ASSERT_NE(import, nullptr);
+    import->trigger();
+    ASSERT_TRUE(imported);
+    RunEventLoop(20);
+    ASSERT_EQ(Env.Count(QStringLiteral("Expenses")), 7);
+    ASSERT_EQ(grid->DataSet()->RecordCount(), 7);
+    const QStringList after = Rows();
+    const QString change = QStringLiteral("импорт выписки (8 операций)");
+    EXPECT_EQ(Action("acUndo")->Hint(), QStringLiteral("Отменить: ") + change);
+
+    // The closed dialog leaves no active window offscreen: the keys go to the main window's grid.
+    QApplication::setActiveWindow(Window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    grid->setFocus();
+    Key(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(lists(), listsBefore) << "the types the import added are gone";
+    EXPECT_EQ(grid->DataSet()->RecordCount(), 1);
+    EXPECT_EQ(Ui().dbgIncomes->DataSet()->RecordCount(), 0);
+    EXPECT_EQ(Env.Count(QStringLiteral("BinExpenses")), 0);
+    EXPECT_EQ(Action("acRedo")->Hint(), QStringLiteral("Повторить: ") + change);
+
+    Key(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Rows(), after);
+    EXPECT_EQ(grid->DataSet()->RecordCount(), 7);
+    EXPECT_EQ(Action("acUndo")->Hint(), QStringLiteral("Отменить: ") + change);
+    EXPECT_EQ(Dialogs->Count(), 0) << Dialogs->Texts().join(" | ").toStdString();
 }
 
 // Inside a text field Ctrl+Z is the field's own; with nothing to undo the

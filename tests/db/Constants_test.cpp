@@ -151,6 +151,35 @@ const StatementCase c_cases[] = {
     {"ImportTags", [] {
          return Format(c_sqlImportTags, {Format(c_sqlImportTagRow, {1, 1})});
      }, {}, -1},
+    {"ImportUndoIncomes", [] { return Format(c_sqlImportUndoIncomes, {1, 5}); },
+     Cols{"ID", "TypeID", "CashTypeID", "OperationDate", "SumValue", "Planned", "Description"}, 1},
+    {"ImportUndoExpenses", [] { return Format(c_sqlImportUndoExpenses, {1, 5}); },
+     Cols{"ID", "TypeID", "CashTypeID", "OperationDate", "SumValue", "Planned", "Description", "Tags"}, 1},
+    {"ImportUndoTransfers", [] { return Format(c_sqlImportUndoTransfers, {2, 5}); },
+     Cols{"ID", "SrcCashTypeID", "DstCashTypeID", "OperationDate", "SumValue", "Planned", "Description"}, 0},
+    {"ImportUndoTags", [] { return Format(c_sqlImportUndoTags, {1, 1}); }, Cols{"OwnerID", "TagID"}, 1},
+    {"ImportUndoIdentities", [] { return Format(c_sqlImportUndoIdentities, {c_tbJrExpenses, 1, 5}); },
+     Cols{"Journal", "RecordID", "Account", "FITID"}, 0},
+    {"ImportedGetOrphans", [] { return c_sqlImportedGetOrphans; }, Cols{"Journal", "RecordID", "Account", "FITID"}, 0},
+    {"ImportUndoCount", [] { return Format(c_sqlImportUndoCount, {c_tbJrIncomes, 1, 5}); }, Cols{"n"}, 1},
+    {"ImportIncomeTypeUses", [] { return Format(c_sqlImportIncomeTypeUses, {1, 1}); }, Cols{"n"}, 1},
+    {"ImportExpenseTypeUses", [] { return Format(c_sqlImportExpenseTypeUses, {1, 1}); }, Cols{"n"}, 1},
+    {"ImportCashTypeUses", [] { return Format(c_sqlImportCashTypeUses, {1, 1, 1, 1, 1, 1, 1, 1}); }, Cols{"n"}, 1},
+    {"ImportUndoDeleteIdentities", [] { return Format(c_sqlImportUndoDeleteIdentities, {c_tbJrExpenses, 7, 9}); }, {}, -1},
+    {"ImportedDeleteRecord", [] { return Format(c_sqlImportedDeleteRecord, {QStringLiteral("a"), QStringLiteral("b")}); }, {}, -1},
+    {"ImportUndoDeleteTags", [] { return Format(c_sqlImportUndoDeleteTags, {7, 9}); }, {}, -1},
+    {"ImportUndoDeleteRecords", [] { return Format(c_sqlImportUndoDeleteRecords, {c_tbJrExpenses, 7, 9}); }, {}, -1},
+    {"ImportRedoIncomes", [] {
+         return Format(c_sqlImportRedoIncomes, {Format(c_sqlImportRedoRow, {7, 1, 1, Date(2012, 1, 5), 12.5, 0, QStringLiteral("a")}) +
+                                                QStringLiteral(", ") + Format(c_sqlImportRedoRow, {8, 1, 2, Date(2012, 1, 6), 7.0, 1, QString()})});
+     }, {}, -1},
+    {"ImportRedoExpenses", [] {
+         return Format(c_sqlImportRedoExpenses, {Format(c_sqlImportRedoExpenseRow, {7, 1, 1, Date(2012, 1, 5), 3.5, 0, QString(),
+                                                                                   QuotedProcess(QStringLiteral("\"отпуск\",дача"))})});
+     }, {}, -1},
+    {"ImportRedoTransfers", [] {
+         return Format(c_sqlImportRedoTransfers, {Format(c_sqlImportRedoRow, {7, 1, 2, Date(2012, 1, 5), 100.0, 0, QStringLiteral("снял")})});
+     }, {}, -1},
     {"RepMainReportSomeCashTypes", [] { return Fill(c_sqlRepMainReport, {"idset_condition=ct.id in (1,2)"}); },
      Cols{"Name", "ct_id", "startrem", "debet", "credit", "transferdebet", "transfercredit", "endrem"}, 2},
     {"RepMainReportAllCashTypes", [] { return Fill(c_sqlRepMainReport, {"idset_condition=ct.id > 0"}); },

@@ -5,6 +5,7 @@
 #include "exchange/Exchange.CsvImport.h"
 #include "exchange/Exchange.Export.h"
 #include "exchange/Exchange.Import.h"
+#include "model/Classes.History.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
 #include "support/TempDatabase.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -375,6 +377,208 @@ TEST_F(ImportTest, CancelAndDryRunLeaveNothing)
     EXPECT_EQ(importer.Run(false, false).ImportedTotal(), 1500);
     EXPECT_EQ(Count("Expenses"), 750);
     EXPECT_EQ(Count("Tags"), 2) << "\"новый\" and \"тег\": blanks separate tag items";
+}
+
+namespace
+{
+
+// A file with records, tags, a FITID whose record is gone, and a history; an
+// import of lines of every journal using existing and new list entries, tags
+// and FITIDs.
+class ImportUndoTest : public ImportTest
+{
+protected:
+    ImportUndoTest()
+    {
+        FHistory = std::make_unique<THistory>(FDB);
+        FCard = AddName(c_tbCashTypes, QStringLiteral("Карта"));
+        FFood = AddName(c_tbExpenseTypes, QStringLiteral("Еда"));
+        FSalary = AddName(c_tbIncomeTypes, QStringLiteral("Зарплата"));
+        const int tag = AddName(c_tbTags, QStringLiteral("дача"));
+        UseDotDecimalSeparator();
+        FDB->ExecSQL(Format(c_sqlJrExpensesNewRecord, {FFood, FCard, MSAccessDate(EncodeDate(2024, 2, 1)), 12.5, 0,
+                                                       QStringLiteral("старый")}));
+        FDB->ExecSQL(Format(c_sqlTagsNewRecord, {1, tag}));
+        FDB->ExecSQL(Format(c_sqlTagsUpdateRecord, {QStringLiteral("дача"), 1}));
+        FDB->ExecSQL(Format(c_sqlJrIncomesNewRecord, {FSalary, FCard, MSAccessDate(EncodeDate(2024, 2, 5)), 900.0, 0, QString()}));
+        FDB->ExecSQL(Format(c_sqlJrExpensesNewRecord, {FFood, FCard, MSAccessDate(EncodeDate(2024, 2, 2)), 3.0, 0, QString()}));
+        FDB->ExecSQL(Format(c_sqlImportedNewRecord, {c_tbJrExpenses, 2, QStringLiteral("40817"), QStringLiteral("OLD-1")}));
+        FDB->ExecSQL(Format(c_sqlDeleteRecordByID, {c_tbJrExpenses, 2}));
+    }
+    ~ImportUndoTest() override { FHistory.reset(); }
+
+    static std::vector<TImportLine> Lines()
+    {
+        std::vector<TImportLine> lines;
+        for (int i = 0; i < 450; ++i) {
+            TImportLine l;
+            l.Line = i + 1;
+            l.Kind = i % 9 == 4 ? jkIncomes : i % 9 == 7 ? jkTransfers : jkExpenses;
+            l.Date = QDate(2024, 3, 1).addDays(i % 40);
+            l.Sum = 10.25 + i;
+            l.Planned = i % 11 == 0;
+            l.Description = QStringLiteral("операция \"%1\"; ряд").arg(i);
+            l.CashTypeName = i % 2 ? QStringLiteral("карта") : QStringLiteral("Вклад");
+            l.DstCashTypeName = QStringLiteral("Наличные");
+            l.TypeName = l.Kind == jkIncomes ? (i % 2 ? QStringLiteral("Зарплата") : QStringLiteral("Подарки"))
+                                             : (i % 3 ? QStringLiteral("Еда") : QStringLiteral("Кафе"));
+            if (l.Kind == jkExpenses && i % 4 == 0)
+                l.Tags = i % 8 ? QStringLiteral("дача,\"отпуск море\"") : QStringLiteral("рынок");
+            l.Account = QStringLiteral("40817");
+            if (i % 5 == 0)
+                l.FITID = QStringLiteral("F%1").arg(i);
+            lines.push_back(l);
+        }
+        return lines;
+    }
+    TImportSummary Import()
+    {
+        TImporter importer(*FDB);
+        importer.SetLines(Lines(), {});
+        return importer.Run(false, false);
+    }
+
+    // Every table of the file as sorted row texts; sqlite_sequence left out:
+    // identities are never reused, so counters only grow.
+    std::map<QString, QStringList> Dump()
+    {
+        std::map<QString, QStringList> dump;
+        for (const QString &table : Rows(*FDB, QStringLiteral("select name from sqlite_master where type = 'table' "
+                                                               "and name not like 'sqlite_%' order by name"))) {
+            IQueryPtr q = FDB->CreateQuery();
+            q->Open(QStringLiteral("select * from ") + table);
+            TDataSet *d = q->GetData();
+            QStringList rows;
+            for (int r = 0; r < d->RecordCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < d->FieldCount(); ++c)
+                    cells << d->Fields(c)->FieldName() + QLatin1Char('=') + d->ValueAt(r, c).toString() +
+                                 QLatin1Char(':') + QString::number(d->ValueAt(r, c).typeId());
+                rows << cells.join(QLatin1Char('|'));
+            }
+            rows.sort();
+            dump[table] = rows;
+        }
+        return dump;
+    }
+    static void ExpectSame(const std::map<QString, QStringList> &expected, const std::map<QString, QStringList> &actual)
+    {
+        ASSERT_EQ(expected.size(), actual.size());
+        for (const auto &[table, rows] : expected)
+            EXPECT_EQ(rows, actual.at(table)) << "table " << table.toStdString();
+    }
+
+    std::unique_ptr<THistory> FHistory;
+    int FCard = 0, FFood = 0, FSalary = 0;
+};
+
+} // namespace
+
+// Undo takes the import away table by table, the orphan FITID it dropped back
+// and the entries it added gone; redo writes it again with the same IDs.
+TEST_F(ImportUndoTest, UndoLeavesEveryTableAsBeforeAndRedoAsAfter)
+{
+    const auto before = Dump();
+    const TImportSummary summary = Import();
+    ASSERT_EQ(summary.ImportedTotal(), 450);
+    ASSERT_FALSE(summary.Added.isEmpty());
+    const auto after = Dump();
+    ASSERT_EQ(FHistory->UndoCount(), 1);
+    EXPECT_EQ(FHistory->UndoText(), QStringLiteral("импорт выписки (450 операций)"));
+    EXPECT_GT(Count("ImportedTransactions"), 80);
+
+    FHistory->Undo();
+    ExpectSame(before, Dump());
+    EXPECT_EQ(FHistory->RedoText(), QStringLiteral("импорт выписки (450 операций)"));
+    EXPECT_EQ(Count("Tags"), 1) << "the tags the import made go; дача stays";
+    EXPECT_EQ(Count("BinExpenses"), 0) << "imported records are not put in the bin";
+
+    FHistory->Redo();
+    ExpectSame(after, Dump());
+    FHistory->Undo();
+    ExpectSame(before, Dump());
+    FHistory->Redo();
+    ExpectSame(after, Dump());
+}
+
+// A record of the import changed by another running copy: the undo is refused
+// with the change named and nothing is written; the change stays undoable.
+class ImportUndoConflict : public ImportUndoTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(ImportUndoConflict, UndoIsRefusedAndWritesNothing)
+{
+    Import();
+    const int first = Scalar(*FDB, "select min(ID) from Expenses where Description like 'операция%'").toInt();
+    IDBConnectionPtr other = TDBConnection::Create();
+    other->Connect(FTemp.ConnectionString());
+    QString change = QString::fromLatin1(GetParam());
+    if (change.contains(QLatin1String("%1")))
+        change = change.arg(first);
+    other->ExecSQL(change);
+    const auto changed = Dump();
+    try {
+        FHistory->Undo();
+        ADD_FAILURE() << "undone over the change";
+    } catch (const EHistoryConflict &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("импорт выписки (450 операций)"))) << e.what();
+    }
+    ExpectSame(changed, Dump());
+    EXPECT_TRUE(FHistory->CanUndo());
+    EXPECT_FALSE(FHistory->CanRedo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ImportUndoConflict,
+                         ::testing::Values("update Expenses set SumValue = 11 where ID = %1",
+                                           "delete from Expenses where ID = %1",
+                                           "delete from ExpensesTags where OwnerID = %1",
+                                           "update ImportedTransactions set FITID = 'X' where RecordID = %1 and Journal = 'Expenses'",
+                                           "update Transfers set Planned = 1 - Planned where ID = (select max(ID) from Transfers)",
+                                           "update Incomes set Description = 'x' where ID = (select max(ID) from Incomes)"));
+
+// A later change of this run to an imported record is undone first, then the
+// import; a dry run and an import that writes nothing record no change.
+TEST_F(ImportUndoTest, LaterChangesComeFirstAndEmptyImportsAreNotChanges)
+{
+    const auto before = Dump();
+    TImporter dry(*FDB);
+    dry.SetLines(Lines(), {});
+    EXPECT_EQ(dry.Run(false, true).ImportedTotal(), 450);
+    EXPECT_FALSE(FHistory->CanUndo());
+
+    Import();
+    const int id = Scalar(*FDB, "select max(ID) from Expenses").toInt();
+    const std::optional<TRecordImage> image = ReadRecordImage(*FDB, jkExpenses, id);
+    ASSERT_TRUE(image);
+    THistory::Perform(FDB, std::make_shared<TRecordStep>(jkExpenses, image, std::nullopt, true),
+                      RecordChangeText(c_intfHistoryDelete, *image), THistoryTarget{jkExpenses, id, QString()});
+    ASSERT_EQ(FHistory->UndoCount(), 2);
+    FHistory->Undo();
+    FHistory->Undo();
+    ExpectSame(before, Dump());
+
+    // Everything repeats stored records: nothing is written, no change is
+    // recorded, and the redo side (the delete) stays.
+    FHistory->Redo();
+    ASSERT_EQ(FHistory->UndoCount(), 1);
+    EXPECT_EQ(Import().ImportedTotal(), 0);
+    EXPECT_EQ(FHistory->UndoCount(), 1);
+    EXPECT_EQ(FHistory->RedoCount(), 1);
+}
+
+TEST(ImportChangeText, NamesTheCountInItsPluralForm)
+{
+    const std::pair<int, const char *> cases[] = {
+        {1, "импорт выписки (1 операция)"},     {2, "импорт выписки (2 операции)"},
+        {4, "импорт выписки (4 операции)"},     {5, "импорт выписки (5 операций)"},
+        {11, "импорт выписки (11 операций)"},   {12, "импорт выписки (12 операций)"},
+        {14, "импорт выписки (14 операций)"},   {21, "импорт выписки (21 операция)"},
+        {22, "импорт выписки (22 операции)"},   {111, "импорт выписки (111 операций)"},
+        {123, "импорт выписки (123 операции)"}, {1000, "импорт выписки (1000 операций)"},
+    };
+    for (const auto &[count, text] : cases)
+        EXPECT_EQ(ImportChangeText(count), QString::fromUtf8(text)) << count;
 }
 
 namespace
