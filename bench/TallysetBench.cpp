@@ -357,6 +357,8 @@ void BM_StartWithBackup(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tallyset.mdb"));
     CopyDatabaseFile(BenchData::DatabaseFor(ops), path);
+    // As the program's files are: in write-ahead-log mode.
+    TDBConnection::Create()->Connect(BenchData::ConnectionString(path));
     const QDateTime now = QDateTime::currentDateTime();
     if (!due)
         MakeBackup(path, now);

@@ -1,5 +1,6 @@
 #include "db/Classes.AutoBackup.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <sys/resource.h>
@@ -18,6 +19,17 @@ void LowerThreadPriority()
     ::setpriority(PRIO_PROCESS, thread, 19);
     const int bestEffortLowest = (2 << 13) | 7; // IOPRIO_CLASS_BE, level 7
     ::syscall(SYS_ioprio_set, 1 /* IOPRIO_WHO_PROCESS */, int(thread), bestEffortLowest);
+}
+
+// Whether the database file's header names a write-ahead log (format versions
+// at offsets 18 and 19 are 2).
+bool IsWriteAheadLogFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
 }
 
 } // namespace
@@ -43,7 +55,10 @@ bool TAutoBackup::Start(const QDateTime &now)
     const quint64 generation = ++FGeneration;
     FThread = std::thread([this, now, generation] {
         LowerThreadPriority();
-        bool first = true;
+        // Only a write-ahead log lets the program write, or switch the file to
+        // one, while the snapshot is held; a file of another journal is copied
+        // at once instead.
+        bool first = IsWriteAheadLogFile(FDatabasePath);
         // The snapshot is taken and the first step made before the pause.
         const TCopyProgress progress = [this, &first](qint64, qint64) {
             if (first && FPauseMs > 0) {
