@@ -458,6 +458,20 @@ struct TImportBench
     QString File, Empty;
 };
 
+// Reads the bank statement `file` (BankStatement's columns), imports it into
+// `db` onto the debit card and returns the operations written.
+int ImportBankStatement(IDBConnection &db, const QString &file)
+{
+    const TCsvSource source = TCsvSource::FromFile(file);
+    TCsvMapping mapping;
+    mapping.Columns = {ccDate, ccDescription, ccType, ccAmount, ccTags};
+    mapping.DateFormat = DetectDateFormats(source, mapping).value(0);
+    TCsvLines read = ReadCsvLines(source, mapping);
+    TImporter importer(db);
+    importer.SetLines(std::move(read.Lines), std::move(read.Refused), QStringLiteral("Дебетовая карта"));
+    return importer.Run(false, false).ImportedTotal();
+}
+
 // The bank statement imported into an empty database: read, decode, map,
 // look for duplicates, write in one transaction and record the undo.
 void BM_ImportCsv(benchmark::State &state)
@@ -472,14 +486,7 @@ void BM_ImportCsv(benchmark::State &state)
         state.ResumeTiming();
         // As in the program: the import is recorded as one undoable change.
         THistory history(db);
-        const TCsvSource source = TCsvSource::FromFile(file);
-        TCsvMapping mapping;
-        mapping.Columns = {ccDate, ccDescription, ccType, ccAmount, ccTags};
-        mapping.DateFormat = DetectDateFormats(source, mapping).value(0);
-        TCsvLines read = ReadCsvLines(source, mapping);
-        TImporter importer(*db);
-        importer.SetLines(std::move(read.Lines), std::move(read.Refused), QStringLiteral("Дебетовая карта"));
-        imported = importer.Run(false, false).ImportedTotal();
+        imported = ImportBankStatement(*db, file);
         if (history.UndoCount() != 1)
             state.SkipWithError("the import was not recorded in the history");
     }
@@ -500,14 +507,7 @@ void BM_UndoImportCsv(benchmark::State &state)
         state.PauseTiming();
         IDBConnectionPtr db = bench.FreshTarget();
         THistory history(db);
-        const TCsvSource source = TCsvSource::FromFile(file);
-        TCsvMapping mapping;
-        mapping.Columns = {ccDate, ccDescription, ccType, ccAmount, ccTags};
-        mapping.DateFormat = DetectDateFormats(source, mapping).value(0);
-        TCsvLines read = ReadCsvLines(source, mapping);
-        TImporter importer(*db);
-        importer.SetLines(std::move(read.Lines), std::move(read.Refused), QStringLiteral("Дебетовая карта"));
-        importer.Run(false, false);
+        ImportBankStatement(*db, file);
         state.ResumeTiming();
         history.Undo();
         history.Redo();

@@ -49,6 +49,15 @@ const QColor c_colorRefused(0xFB, 0xDA, 0xD4);
 const QColor c_colorHeader(0xE8, 0xEC, 0xF2);
 const QColor c_colorRoles(0xF4, 0xF7, 0xFB);
 
+// The preview's first cell of a row: the line number of the file, greyed.
+QTableWidgetItem *LineNumberItem(int line)
+{
+    auto *number = new QTableWidgetItem(QString::number(line));
+    number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    number->setForeground(QColor(0x6B, 0x78, 0x8A));
+    return number;
+}
+
 ISettingsManager &Store()
 {
     static const ISettingsManagerPtr disabled = TAppSetting::Create(QString());
@@ -568,10 +577,7 @@ void TFImportDialog::ReloadStatement()
     tblPreview->setRowHidden(0, true);
     for (size_t r = 0; r < FPreview.size(); ++r) {
         const TCsvRecord &record = FPreview[r];
-        auto *number = new QTableWidgetItem(QString::number(record.Line));
-        number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        number->setForeground(QColor(0x6B, 0x78, 0x8A));
-        tblPreview->setItem(int(r) + 1, 0, number);
+        tblPreview->setItem(int(r) + 1, 0, LineNumberItem(record.Line));
         for (int c = 0; c < FColumnCount; ++c) {
             auto *item = new QTableWidgetItem(c < record.Fields.size() ? record.Fields.at(c) : QString());
             if (c == 1)
@@ -681,10 +687,7 @@ void TFImportDialog::ShowMapping(const TCsvMapping &mapping)
     tblPreview->setItem(0, FColumnCount + 1, statesTitle);
     for (size_t r = 0; r < FPreview.size(); ++r) {
         const TCsvRecord &record = FPreview[r];
-        auto *number = new QTableWidgetItem(QString::number(record.Line));
-        number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        number->setForeground(QColor(0x6B, 0x78, 0x8A));
-        tblPreview->setItem(int(r) + 1, 0, number);
+        tblPreview->setItem(int(r) + 1, 0, LineNumberItem(record.Line));
         for (int c = 0; c < FColumnCount; ++c) {
             QString text = c < record.Fields.size() ? record.Fields.at(c) : QString();
             if (record.TooLong && c == 0)
