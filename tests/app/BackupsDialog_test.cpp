@@ -196,6 +196,11 @@ TEST_F(BackupsDialogTest, ACancelledRestoreLeavesTheDatabaseAsItWas)
     const QByteArray hash = FileHash(Env.DatabasePath());
     const int copies = ListBackups(BackupsFolder(Env.DatabasePath()), false).size();
     TCopyProgressWindow progress(nullptr, QStringLiteral("Восстанавливается база данных..."));
+    progress.Dialog()->setRange(0, 100);
+    progress.Dialog()->setValue(40);
+    progress.Dialog()->show();
+    QCoreApplication::processEvents();
+    progress.Dialog()->grab().save(QStringLiteral(TALLYSET_BINARY_DIR "/screenshots/copy_progress.png"));
     progress.Dialog()->cancel();
     EXPECT_THROW(RestoreDatabase(OldCopy, Env.DatabasePath(), FNow, progress.Callback()), EBackupCancelled);
     EXPECT_EQ(FileHash(Env.DatabasePath()), hash);
